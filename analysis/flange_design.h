@@ -1,0 +1,100 @@
+// The one current flange design: inputs, results and the values beside them.
+//
+// Every part of the program reads and writes these program-wide records
+// directly; there is no copy per window or command.  Units are US customary:
+// inch, square inch, lb, in-lb, psi (pressure is gauge, internal).
+//
+// Flange types: 0 blind flange (UG-34), 1 flat face (Appendix Y),
+// 2 raised face (Appendix 2).  Categories: 1 integral, 2 loose, 3 lap-joint
+// (0 after clearing).  Output devices: 0 LPT1, 1 disk file, 2 screen, 3 COM1.
+//
+// The input fields are listed in design-file order within each group; the
+// design file serialises them one by one (never by copying these structs).
+#pragma once
+
+#include <cstdint>
+
+struct flange_design_record {
+    // Selection group (4 x int16, 8 bytes in the file).
+    std::int16_t flange_type;
+    std::int16_t flange_category;
+    std::int16_t reserved_word;
+    std::int16_t output_device;
+
+    // Flange dimensions group (10 doubles, inch).
+    double g0;
+    double g1;
+    double hub_length;
+    double flange_od;
+    double flange_id;
+    double bolt_circle;
+    double bolt_hole_diameter;
+    double flange_thickness;
+    double spacer_thickness;
+    double contact_distance;
+
+    // Bolts group (2 x int16 + 3 doubles, 28 bytes).
+    std::int16_t bolt_count;
+    std::int16_t threaded_ends;
+    double bolt_diameter;
+    double bolt_length;
+    double bolt_area;
+
+    // Gasket group (5 doubles).
+    double gasket_od;
+    double gasket_id;
+    double gasket_width;
+    double gasket_m;
+    double gasket_y;
+
+    // Materials group (6 doubles, psi).
+    double flange_modulus;
+    double bolt_modulus;
+    double flange_allowable;
+    double hub_allowable;
+    double bolt_allowable_ambient;
+    double bolt_allowable_design;
+
+    // Pressure group (1 double, psig).
+    double pressure;
+};
+
+// Results of the last analysis; every slot is 0.0 after clear_results.
+// A blind-flange (UG-34) run leaves its required thicknesses in the two
+// columns below instead of moments and stresses.
+struct analysis_results_record {
+    double W_op, W_gs, H, Hd, Hg, Ht, Hc, Q;  // loads
+    double hd, hg, ht;                        // moment arms
+    double Md, Mg, Mt, Mo_op, Mo_gs, Mh, Ms;  // moments
+    double Sr_op, St_op, Sh_op, Sb_op;        // stresses, operating
+    double Sr_gs, St_gs, Sh_gs, Sb_gs;        // stresses, gasket seating
+    double theta_E;                           // rotation x flange modulus
+    double factor_f, factor_F, factor_V, factor_T, factor_U, factor_Y, factor_Z, factor_K;
+
+    // UG-34 required head thickness, inch, for joint efficiencies
+    // 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4 in that order.
+    static constexpr int joint_efficiency_count = 7;
+    double t_required_op[joint_efficiency_count];
+    double t_required_gs[joint_efficiency_count];
+};
+
+constexpr int description_size = 66;  // 65 characters and the terminator
+constexpr char mark_blank = 0x20;
+constexpr char mark_bullet = 0x07;  // code page 437 bullet
+
+extern flange_design_record flange_design;
+extern analysis_results_record analysis_results;
+extern char description[description_size];
+extern double external_moment;    // in-lb; not saved, not cleared (0.0 at start)
+extern double head_factor;        // UG-34 factor C; 0.3 at start, not saved
+extern std::int16_t design_defined;
+// First character of the Run menu's " Analyze flange" label: blank while
+// there are no valid results, the bullet once an analysis has completed.
+// The menu reads it from here whenever it draws.
+extern char analysis_mark;
+
+// Inputs to zero and design_defined to 0; leaves description,
+// external_moment, head_factor, analysis_mark and the results alone.
+void clear_inputs();
+// Every result slot (and both thickness columns) to 0.0; nothing else.
+void clear_results();

@@ -1,0 +1,44 @@
+# quenmar_add_tests(LIBS lib...)
+# Every tests/<module>_test.cpp of the calling folder becomes one GoogleTest
+# executable of that name, linked with the given libraries, its cases
+# registered with ctest.  Tests run in their own folder's build directory.
+function(quenmar_add_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  foreach(source IN LISTS test_sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+      QUENMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      QUENMAR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()
+
+# quenmar_add_fuzzer(NAME SOURCE file LIBS lib... CORPUS file-or-dir...)
+# A fuzz target defines LLVMFuzzerTestOneInput.  With QUENMAR_FUZZ (clang)
+# it is linked with libFuzzer for real fuzzing; otherwise it is linked with
+# the replay driver, which feeds it the corpus and a fixed series of
+# mutations of it, and that run is registered as a test.
+function(quenmar_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS;CORPUS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCE})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(QUENMAR_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE quenmar_fuzz_replay)
+    add_test(NAME ${name}_replay COMMAND ${name} ${ARG_CORPUS}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+endfunction()
