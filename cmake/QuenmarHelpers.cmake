@@ -16,7 +16,15 @@ function(quenmar_add_tests)
       QUENMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       QUENMAR_BINARY_DIR="${PROJECT_BINARY_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+    # Tests that need an X server (they start their own Xvfb) carry the
+    # label xvfb, which the sanitizer run leaves out.
+    if(name MATCHES "_xvfb_test$")
+      set(labels xvfb)
+    else()
+      set(labels unit)
+    endif()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${labels})
   endforeach()
 endfunction()
 
