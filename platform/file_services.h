@@ -1,0 +1,142 @@
+// File services: what the program's file routines (design files, the report
+// file quenmar.tmp and its disk copies, the text viewer, qmr's output) use
+// instead of the C library's streams.
+//
+// What: an owning file handle, opened in text mode or binary mode.
+//   - Text mode keeps files in DOS form: every "\n" written becomes "\r\n",
+//     and reading drops a CR that comes right before an LF (a lone CR stays).
+//   - Binary mode passes every byte unchanged.
+// Every operation answers whether it worked; on failure error() holds the
+// errno.  Writes are not buffered in the program: a write that answered true
+// has been handed to the system whole, so a full disk shows at the write.
+//
+// Device-level failures go through the critical-error hook
+// (platform/critical_error.h) before the operation returns: retry repeats the
+// operation, ignore treats it as done (an open cannot be ignored: it fails),
+// fail returns the error, terminate ends the program.  Ordinary failures
+// (ENOENT, EACCES, ENOSPC, ...) come straight back as errors.
+//
+// When: any time; the services keep no state between handles except the
+// failure-injection table below, which only tests and the headless backend
+// fill.
+//
+// Who: files/ (save_file, read_file, compose_report, the copy to a disk
+// file), the viewer, qmr; tests through file_fault_injection.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class file_mode { text, binary };
+
+enum class file_access {
+    read,          // existing file, read only
+    write,         // create or truncate, write only
+    create_new,    // create a file that must not exist yet, write only
+    append,        // create or append, write only
+};
+
+enum class read_line_result { line, end_of_file, error };
+
+class file_handle {
+public:
+    file_handle() = default;
+    // Closes an open handle; a failure there is lost, so callers that care
+    // call close() themselves.
+    ~file_handle();
+    file_handle(file_handle&& other) noexcept;
+    file_handle& operator=(file_handle&& other) noexcept;
+    file_handle(const file_handle&) = delete;
+    file_handle& operator=(const file_handle&) = delete;
+
+    // Opens `path`; a handle that is already open is closed first.  New files
+    // get `permissions` (before the umask).
+    bool open(const std::string& path, file_access access, file_mode mode,
+              unsigned permissions = 0666);
+    // Takes an already open descriptor (e.g. standard output, 1).  With
+    // `owned` false, close() and the destructor leave the descriptor open.
+    void attach(int descriptor, file_mode mode, bool owned, std::string name);
+
+    bool is_open() const { return descriptor_ >= 0; }
+    int error() const { return error_; }
+    const std::string& path() const { return path_; }
+    int descriptor() const { return descriptor_; }
+
+    // Writes every byte (text mode translates "\n").
+    bool write(std::string_view bytes);
+    bool write(const void* data, std::size_t size);
+
+    // Reads up to `size` bytes; answers the count (0 at end of file) or -1.
+    // In text mode a CR before an LF is dropped, so fewer bytes may come back
+    // than the file holds; a short count does not by itself mean the end.
+    long read(void* data, std::size_t size);
+    // Reads the whole rest of the file into `bytes`; false on an error.
+    bool read_all(std::string& bytes);
+    // Reads one line without its end ("\n", and in text mode "\r\n").  A last
+    // line without an end still comes back as a line.
+    read_line_result read_line(std::string& line);
+
+    // Makes the written data durable (fsync).  Devices and pipes that cannot
+    // be synchronised answer true.
+    bool flush();
+    // Closes the handle and reports whether the close worked.
+    bool close();
+
+private:
+    bool fill_buffer();
+    bool write_raw(const char* data, std::size_t size);
+
+    int descriptor_ = -1;
+    bool owned_ = true;
+    file_mode mode_ = file_mode::binary;
+    int error_ = 0;
+    std::string path_;
+    // Read-ahead for read and read_line; the services read through it so a
+    // CR at the end of one system read still meets the LF of the next.
+    std::vector<char> buffer_;
+    std::size_t buffer_start_ = 0;
+    bool at_end_ = false;
+};
+
+// Renames `from` over `to` (atomically within a file system); on failure
+// answers false with the errno in `error`.
+bool rename_file(const std::string& from, const std::string& to, int& error);
+// Removes a file; on failure answers false with the errno in `error`.
+bool remove_file(const std::string& path, int& error);
+
+// Failure injection: recorded files and devices that fail on request.
+//
+// A test (or the headless backend's script) asks that the Nth open, read,
+// write, close or rename of a path fail with a chosen errno, as many times in
+// a row as it wants.  The failure then takes exactly the path a real one
+// takes, critical-error hook included.  Paths match by fnmatch pattern, so
+// "dir/*" covers a temporary file of unknown name.  From the first add() or
+// start_recording() until clear(), every operation is recorded in order.
+enum class file_operation { open, read, write, close, rename };
+
+struct file_fault {
+    std::string path_pattern;
+    file_operation operation;
+    int nth;             // 1 = the first such operation on a matching path
+    int errno_value;
+    int times = 1;       // consecutive failures from the nth on; -1 = forever
+};
+
+struct recorded_file_operation {
+    file_operation operation;
+    std::string path;
+    int errno_value;     // 0 when it worked
+};
+
+namespace file_fault_injection {
+// Adds a fault; counting starts from the operations after this call.
+void add(const file_fault& fault);
+// Records operations without adding a fault.
+void start_recording();
+// Drops every fault, counter and record, and stops recording.
+void clear();
+// Every operation since the last clear(), in order.
+std::vector<recorded_file_operation> recorded();
+}  // namespace file_fault_injection
