@@ -1,0 +1,25 @@
+// The part of the Analyze command that needs no screen, shared by the
+// interactive program and qmr.
+#pragma once
+
+#include "analysis/appendix_2.h"
+#include "analysis/appendix_y.h"
+#include "analysis/design_checks.h"
+#include "analysis/flange_factors.h"
+#include "analysis/ug34.h"
+
+enum class analysis_outcome {
+    not_defined,      // design_defined was 0: nothing changed
+    invalid_type,     // flange_type outside 0..2: nothing changed
+    geometry_errors,  // mark blanked, earlier results left (unreportable)
+    stopped,          // an analysis stopped on its own message; mark blank
+    completed         // results valid, analysis_mark is the bullet
+};
+
+// Refuses an undefined design or an unknown flange type ("ERROR: cannot
+// proceed with analysis. Invalid data.", bell on standard output), blanks
+// analysis_mark, runs check_geometry, clears the results, computes the flange
+// factors for flat-face and raised-face flanges, runs the analysis of the
+// flange type and, when it completes, sets analysis_mark to the bullet.
+// Offering to show the results is left to the caller.
+analysis_outcome run_analysis_steps();

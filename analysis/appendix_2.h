@@ -1,0 +1,9 @@
+// Raised-face flange with a ring-type gasket inside the bolt circle.
+#pragma once
+
+// Bolt loads, bolt areas, moments and the hub, radial and tangential stresses
+// for operating and gasket-seating conditions, from flange_design,
+// external_moment and the flange factors already in analysis_results.
+// Answers 1 when every result was computed, 0 when it stopped on a message
+// (results written before the stop stay in analysis_results).
+int analyze_appendix_2();

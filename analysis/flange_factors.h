@@ -1,0 +1,10 @@
+// Hub and ring shape factors of a raised-face or flat-face flange.
+#pragma once
+
+// Fills factor_f, factor_F, factor_V, factor_K, factor_T, factor_U,
+// factor_Y and factor_Z of analysis_results from the hub and ring
+// dimensions of flange_design.  Expects the results cleared: on data it
+// cannot use it shows "Insufficient data: check flange dimensions!" (bell on
+// standard output) and returns, leaving the factors it did not reach at 0.0.
+// The caller is not told; the analysis that follows guards its divisors.
+void compute_flange_factors();
