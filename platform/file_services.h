@@ -40,16 +40,17 @@ enum class file_access {
 
 enum class read_line_result { line, end_of_file, error };
 
-class file_handle {
+// (Not called file_handle: glibc's <fcntl.h> declares a struct of that name.)
+class platform_file {
 public:
-    file_handle() = default;
+    platform_file() = default;
     // Closes an open handle; a failure there is lost, so callers that care
     // call close() themselves.
-    ~file_handle();
-    file_handle(file_handle&& other) noexcept;
-    file_handle& operator=(file_handle&& other) noexcept;
-    file_handle(const file_handle&) = delete;
-    file_handle& operator=(const file_handle&) = delete;
+    ~platform_file();
+    platform_file(platform_file&& other) noexcept;
+    platform_file& operator=(platform_file&& other) noexcept;
+    platform_file(const platform_file&) = delete;
+    platform_file& operator=(const platform_file&) = delete;
 
     // Opens `path`; a handle that is already open is closed first.  New files
     // get `permissions` (before the umask).

@@ -1,0 +1,57 @@
+#include "platform/critical_error.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+critical_error_handler& installed_handler() {
+    static critical_error_handler handler;
+    return handler;
+}
+
+struct errno_code {
+    int errno_value;
+    int code;  // -1: depends on the direction (EIO)
+};
+
+// The device-level errors; everything else is an ordinary failure.
+constexpr errno_code device_errors[] = {
+    {EROFS, critical_write_protected},
+    {ENXIO, critical_drive_not_ready},
+    {ENODEV, critical_drive_not_ready},
+    {ENOMEDIUM, critical_drive_not_ready},
+    {EIO, -1},
+    {EMEDIUMTYPE, critical_general_failure},
+    {EREMOTEIO, critical_general_failure},
+    {EUCLEAN, critical_general_failure},
+    {ESTALE, critical_general_failure},
+    {ENOLINK, critical_general_failure},
+    {ECOMM, critical_general_failure},
+};
+
+}  // namespace
+
+critical_error_handler set_critical_error_handler(critical_error_handler handler) {
+    return std::exchange(installed_handler(), std::move(handler));
+}
+
+critical_action default_critical_error_handler(int) { return critical_action::fail; }
+
+int critical_error_code(int errno_value, bool writing) {
+    for (const auto& entry : device_errors) {
+        if (entry.errno_value != errno_value) continue;
+        if (entry.code >= 0) return entry.code;
+        return writing ? critical_write_fault : critical_read_fault;
+    }
+    return -1;
+}
+
+critical_action raise_critical_error(int error_code) {
+    const critical_error_handler& handler = installed_handler();
+    const critical_action action =
+        handler ? handler(error_code) : default_critical_error_handler(error_code);
+    if (action == critical_action::terminate) std::exit(critical_terminate_status);
+    return action;
+}

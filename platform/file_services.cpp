@@ -1,0 +1,391 @@
+#include "platform/file_services.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/critical_error.h"
+
+namespace {
+
+constexpr std::size_t read_chunk_bytes = 4096;
+
+struct active_fault {
+    file_fault fault;
+    int seen = 0;  // matching operations since the fault was added
+};
+
+struct injection_state {
+    std::vector<active_fault> faults;
+    std::vector<recorded_file_operation> records;
+    bool recording = false;
+};
+
+injection_state& injection() {
+    static injection_state state;
+    return state;
+}
+
+// The injected errno for this attempt of `operation` on `path`, or 0.  Every
+// attempt counts, so a retried operation meets the next count.
+int injected_error(file_operation operation, const std::string& path) {
+    int error = 0;
+    for (auto& active : injection().faults) {
+        if (active.fault.operation != operation) continue;
+        if (fnmatch(active.fault.path_pattern.c_str(), path.c_str(), 0) != 0) continue;
+        const int count = ++active.seen;
+        const bool from_nth = count >= active.fault.nth;
+        const bool within = active.fault.times < 0 || count < active.fault.nth + active.fault.times;
+        if (error == 0 && from_nth && within) error = active.fault.errno_value;
+    }
+    return error;
+}
+
+void record(file_operation operation, const std::string& path, int error) {
+    if (injection().recording) injection().records.push_back({operation, path, error});
+}
+
+// What to do after a failure with `error`: true to try again.  Ordinary
+// errors, and device errors answered fail or ignore, end the attempts;
+// `ignored` tells the caller to treat the operation as done.
+bool should_retry(int error, bool writing, bool& ignored) {
+    ignored = false;
+    const int code = critical_error_code(error, writing);
+    if (code < 0) return false;
+    switch (raise_critical_error(code)) {
+    case critical_action::retry:
+        return true;
+    case critical_action::ignore:
+        ignored = true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+int open_flags(file_access access) {
+    switch (access) {
+    case file_access::read:
+        return O_RDONLY;
+    case file_access::write:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case file_access::create_new:
+        return O_WRONLY | O_CREAT | O_EXCL;
+    case file_access::append:
+        return O_WRONLY | O_CREAT | O_APPEND;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
+
+platform_file::~platform_file() {
+    if (descriptor_ >= 0 && owned_) ::close(descriptor_);
+}
+
+platform_file::platform_file(platform_file&& other) noexcept { *this = std::move(other); }
+
+platform_file& platform_file::operator=(platform_file&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0 && owned_) ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        owned_ = other.owned_;
+        mode_ = other.mode_;
+        error_ = other.error_;
+        path_ = std::move(other.path_);
+        buffer_ = std::move(other.buffer_);
+        buffer_start_ = std::exchange(other.buffer_start_, 0);
+        at_end_ = std::exchange(other.at_end_, false);
+    }
+    return *this;
+}
+
+bool platform_file::open(const std::string& path, file_access access, file_mode mode,
+                       unsigned permissions) {
+    if (descriptor_ >= 0 && owned_) ::close(descriptor_);
+    descriptor_ = -1;
+    owned_ = true;
+    mode_ = mode;
+    error_ = 0;
+    path_ = path;
+    buffer_.clear();
+    buffer_start_ = 0;
+    at_end_ = false;
+    const bool writing = access != file_access::read;
+    for (;;) {
+        int error = injected_error(file_operation::open, path);
+        if (error == 0) {
+            const int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC,
+                                  static_cast<mode_t>(permissions));
+            if (fd >= 0) {
+                descriptor_ = fd;
+                record(file_operation::open, path, 0);
+                return true;
+            }
+            error = errno;
+            if (error == EINTR) continue;
+        }
+        record(file_operation::open, path, error);
+        bool ignored = false;
+        if (should_retry(error, writing, ignored)) continue;
+        // An open cannot be treated as done: there is no file to hand back.
+        error_ = error;
+        return false;
+    }
+}
+
+void platform_file::attach(int descriptor, file_mode mode, bool owned, std::string name) {
+    if (descriptor_ >= 0 && owned_) ::close(descriptor_);
+    descriptor_ = descriptor;
+    owned_ = owned;
+    mode_ = mode;
+    error_ = 0;
+    path_ = std::move(name);
+    buffer_.clear();
+    buffer_start_ = 0;
+    at_end_ = false;
+}
+
+bool platform_file::write(const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    if (mode_ == file_mode::binary) return write_raw(bytes, size);
+    std::string translated;
+    translated.reserve(size + size / 16 + 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] == '\n') translated.push_back('\r');
+        translated.push_back(bytes[i]);
+    }
+    return write_raw(translated.data(), translated.size());
+}
+
+bool platform_file::write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+
+bool platform_file::write_raw(const char* data, std::size_t size) {
+    if (descriptor_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    std::size_t done = 0;
+    for (;;) {
+        int error = injected_error(file_operation::write, path_);
+        while (error == 0 && done < size) {
+            const ssize_t n = ::write(descriptor_, data + done, size - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                // A zero-byte write of a non-empty buffer makes no progress;
+                // take it as the device being full.
+                error = n < 0 ? errno : ENOSPC;
+            }
+        }
+        record(file_operation::write, path_, error);
+        if (error == 0) return true;
+        bool ignored = false;
+        if (should_retry(error, true, ignored)) continue;
+        if (ignored) return true;
+        error_ = error;
+        return false;
+    }
+}
+
+bool platform_file::fill_buffer() {
+    if (descriptor_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (buffer_start_ > 0) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(buffer_start_));
+        buffer_start_ = 0;
+    }
+    const std::size_t old_size = buffer_.size();
+    buffer_.resize(old_size + read_chunk_bytes);
+    for (;;) {
+        int error = injected_error(file_operation::read, path_);
+        ssize_t n = -1;
+        if (error == 0) {
+            n = ::read(descriptor_, buffer_.data() + old_size, read_chunk_bytes);
+            if (n < 0) {
+                error = errno;
+                if (error == EINTR) continue;
+            }
+        }
+        record(file_operation::read, path_, error);
+        if (error == 0) {
+            buffer_.resize(old_size + static_cast<std::size_t>(n));
+            if (n == 0) at_end_ = true;
+            return true;
+        }
+        bool ignored = false;
+        if (should_retry(error, false, ignored)) continue;
+        buffer_.resize(old_size);
+        if (ignored) {
+            // Nothing could be read; going on as if the file ended here is
+            // the only way to treat the read as done.
+            at_end_ = true;
+            return true;
+        }
+        error_ = error;
+        return false;
+    }
+}
+
+long platform_file::read(void* data, std::size_t size) {
+    char* out = static_cast<char*>(data);
+    std::size_t produced = 0;
+    while (produced < size) {
+        if (buffer_start_ == buffer_.size()) {
+            if (at_end_ || produced > 0) break;
+            if (!fill_buffer()) return -1;
+            continue;
+        }
+        const char c = buffer_[buffer_start_];
+        if (mode_ == file_mode::text && c == '\r') {
+            if (buffer_start_ + 1 == buffer_.size() && !at_end_) {
+                // The CR's neighbour is not read yet; fetch it before deciding.
+                if (!fill_buffer()) return -1;
+                continue;
+            }
+            if (buffer_start_ + 1 < buffer_.size() && buffer_[buffer_start_ + 1] == '\n') {
+                ++buffer_start_;
+                continue;
+            }
+        }
+        out[produced++] = c;
+        ++buffer_start_;
+    }
+    return static_cast<long>(produced);
+}
+
+bool platform_file::read_all(std::string& bytes) {
+    bytes.clear();
+    char chunk[read_chunk_bytes];
+    for (;;) {
+        const long n = read(chunk, sizeof chunk);
+        if (n < 0) return false;
+        if (n == 0 && at_end_ && buffer_start_ == buffer_.size()) return true;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+read_line_result platform_file::read_line(std::string& line) {
+    line.clear();
+    std::size_t searched = buffer_start_;
+    for (;;) {
+        for (std::size_t i = searched; i < buffer_.size(); ++i) {
+            if (buffer_[i] != '\n') continue;
+            std::size_t end = i;
+            if (mode_ == file_mode::text && end > buffer_start_ && buffer_[end - 1] == '\r') --end;
+            line.assign(buffer_.data() + buffer_start_, end - buffer_start_);
+            buffer_start_ = i + 1;
+            return read_line_result::line;
+        }
+        if (at_end_) {
+            if (buffer_start_ == buffer_.size()) return read_line_result::end_of_file;
+            line.assign(buffer_.data() + buffer_start_, buffer_.size() - buffer_start_);
+            buffer_start_ = buffer_.size();
+            return read_line_result::line;
+        }
+        searched = buffer_.size() - buffer_start_;  // offset survives the compaction
+        if (!fill_buffer()) return read_line_result::error;
+        searched += buffer_start_;
+    }
+}
+
+bool platform_file::flush() {
+    if (descriptor_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    for (;;) {
+        if (::fsync(descriptor_) == 0) return true;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error == EINVAL || error == EROFS || error == ENOTSUP) return true;  // pipes, devices
+        bool ignored = false;
+        if (should_retry(error, true, ignored)) continue;
+        if (ignored) return true;
+        error_ = error;
+        return false;
+    }
+}
+
+bool platform_file::close() {
+    if (descriptor_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    for (;;) {
+        int error = injected_error(file_operation::close, path_);
+        bool released = false;
+        if (error == 0) {
+            released = true;
+            // On Linux the descriptor is gone even when close fails (EINTR
+            // included), so a real failure is never closed again.
+            if (owned_ && ::close(descriptor_) != 0 && errno != EINTR) error = errno;
+            descriptor_ = -1;
+        }
+        record(file_operation::close, path_, error);
+        if (error == 0) return true;
+        bool ignored = false;
+        const bool retry = should_retry(error, true, ignored);
+        if (retry && !released) continue;
+        if (!released) {
+            if (owned_) ::close(descriptor_);
+            descriptor_ = -1;
+        }
+        if (ignored) return true;
+        error_ = error;
+        return false;
+    }
+}
+
+bool rename_file(const std::string& from, const std::string& to, int& error) {
+    for (;;) {
+        error = injected_error(file_operation::rename, to);
+        if (error == 0 && std::rename(from.c_str(), to.c_str()) != 0) error = errno;
+        record(file_operation::rename, to, error);
+        if (error == 0) return true;
+        if (error == EINTR) continue;
+        bool ignored = false;
+        if (should_retry(error, true, ignored)) continue;
+        return ignored;
+    }
+}
+
+bool remove_file(const std::string& path, int& error) {
+    for (;;) {
+        error = 0;
+        if (::unlink(path.c_str()) == 0) return true;
+        error = errno;
+        if (error == EINTR) continue;
+        bool ignored = false;
+        if (should_retry(error, true, ignored)) continue;
+        return ignored;
+    }
+}
+
+namespace file_fault_injection {
+
+void add(const file_fault& fault) {
+    injection().faults.push_back({fault, 0});
+    injection().recording = true;
+}
+
+void start_recording() { injection().recording = true; }
+
+void clear() {
+    injection().faults.clear();
+    injection().records.clear();
+    injection().recording = false;
+}
+
+std::vector<recorded_file_operation> recorded() { return injection().records; }
+
+}  // namespace file_fault_injection
