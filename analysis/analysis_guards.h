@@ -1,0 +1,38 @@
+// Guards shared by the analyses against numbers no formula can use.
+//
+// A design file may carry NaN or an infinity in any real field, and extreme
+// but finite inputs can overflow on the way; an analysis that completes must
+// never leave such a value in a result slot.  These checks stop it with an
+// insufficient-data message instead.
+#pragma once
+
+#include <initializer_list>
+
+#include "analysis/flange_design.h"
+
+using design_field = double flange_design_record::*;
+
+// Answers 1 when every listed field of flange_design (and external_moment
+// when `with_moment`) is finite.  Otherwise shows, without a bell, the
+// insufficient-data message of the group of the first non-finite field in
+// the order listed (external_moment last) and answers 0.
+int inputs_finite(std::initializer_list<design_field> fields, bool with_moment);
+
+// Answers 1 when every slot of analysis_results, both thickness columns
+// included, is finite; otherwise shows "Insufficient data: check input
+// data!" and answers 0.
+int results_finite();
+
+// Message texts the analyses share.
+inline constexpr const char* message_check_sa_sb =
+    "Insufficient data: check material properties Sa & Sb!";
+inline constexpr const char* message_check_n_ab = "Insufficient data: check bolt data N & Ab!";
+inline constexpr const char* message_check_b_g0 =
+    "Insufficient data: check flange dimensions B & G0!";
+inline constexpr const char* message_check_input = "Insufficient data: check input data!";
+
+// The bolt-area dialog of all three analyses: its top-left cell and lines.
+inline constexpr int bolt_area_dialog_row = 13;
+inline constexpr int bolt_area_dialog_column = 23;
+inline constexpr const char* bolt_area_line_1 = "The REQUIRED bolt area is greater";
+inline constexpr const char* bolt_area_line_2 = "than the available bolt area.    ";

@@ -1,0 +1,234 @@
+#include "analysis/appendix_y.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "analysis/analysis_guards.h"
+#include "analysis/flange_design.h"
+#include "analysis/prompt.h"
+
+namespace {
+
+constexpr const char* message_check_v = "Division by zero: flange parameter V";
+constexpr const char* message_check_c = "Insufficient data: check flange dimension C!";
+constexpr const char* message_check_hc = "Insufficient data: check flange dimension Hc!";
+constexpr const char* message_check_eb = "Insufficient data: check material property Eb!";
+constexpr const char* message_check_ef = "Insufficient data: check material property Ef!";
+// The bolt holes fill (or overfill) the bolt circle: n * D >= pi * C.
+constexpr const char* message_check_holes =
+    "Insufficient data: check bolt count and bolt-hole diameter!";
+
+int refuse(const char* message) {
+    prompt().message_box(bell::none, message);
+    return 0;
+}
+
+}  // namespace
+
+int analyze_appendix_y() {
+    const flange_design_record& d = flange_design;
+    analysis_results_record& r = analysis_results;
+
+    if (inputs_finite({&flange_design_record::g0, &flange_design_record::g1,
+                       &flange_design_record::flange_od, &flange_design_record::flange_id,
+                       &flange_design_record::bolt_circle,
+                       &flange_design_record::bolt_hole_diameter,
+                       &flange_design_record::flange_thickness,
+                       &flange_design_record::spacer_thickness,
+                       &flange_design_record::contact_distance,
+                       &flange_design_record::bolt_diameter, &flange_design_record::bolt_area,
+                       &flange_design_record::gasket_od, &flange_design_record::gasket_id,
+                       &flange_design_record::gasket_width, &flange_design_record::gasket_y,
+                       &flange_design_record::flange_modulus, &flange_design_record::bolt_modulus,
+                       &flange_design_record::bolt_allowable_ambient,
+                       &flange_design_record::bolt_allowable_design,
+                       &flange_design_record::pressure},
+                      true) == 0) {
+        return 0;
+    }
+
+    const int category = d.flange_category;
+    const double A = d.flange_od;
+    const double B = d.flange_id;
+    const double C = d.bolt_circle;
+    const double D = d.bolt_hole_diameter;
+    const double t = d.flange_thickness;
+    const double ts = d.spacer_thickness;
+    const double hC = d.contact_distance;
+    const double g0 = d.g0;
+    const double g1 = d.g1;
+    const double n = static_cast<double>(d.bolt_count);
+    const double N = static_cast<double>(d.threaded_ends);
+    const double db = d.bolt_diameter;
+    const double Ab = d.bolt_area;
+    const double b = d.gasket_width;
+    const double y = d.gasket_y;
+    const double Ef = d.flange_modulus;
+    const double Eb = d.bolt_modulus;
+    const double Sa = d.bolt_allowable_ambient;
+    const double Sb = d.bolt_allowable_design;
+    const double P = d.pressure;
+    const double Me = external_moment;
+
+    const double R = (C - B) * 0.5 - g1;
+    const double G = (d.gasket_id + d.gasket_od) * 0.5;
+    r.hg = (C - G) * 0.5;
+
+    // An unknown category defines no moment arms; B1 = B keeps the one use
+    // of it before the V guard (which then always stops) well defined.
+    double B1 = B;
+    switch (category) {
+    case 1:
+        r.hd = g1 * 0.5 + R;
+        r.ht = (g1 + r.hg + R) * 0.5;
+        if (r.factor_f < 1.0) {
+            B1 = B + g1;
+            r.factor_f = 1.0;
+        } else {
+            B1 = B + g0;
+        }
+        break;
+    case 2:
+        r.hd = (C - B) * 0.5;
+        r.ht = (r.hd + r.hg) * 0.5;
+        B1 = B + g1;
+        break;
+    case 3:
+        r.hd = (C - B) * 0.5;
+        r.ht = (C - G) * 0.5;
+        B1 = B;
+        break;
+    default:
+        break;
+    }
+
+    const double h0 = g0 * 20.0 > B ? std::sqrt(g0 * B1) : std::sqrt(B * g0);
+
+    double F_prime = 0.0;
+    if (category != 3) {
+        if (r.factor_V == 0.0) {
+            return refuse(message_check_v);
+        }
+        // The hub terms divide by h0 (zero when g0 or B1 is zero, NaN under
+        // a negative root).
+        if (!(h0 > 0.0) || !std::isfinite(h0)) {
+            return refuse(message_check_b_g0);
+        }
+        F_prime = (t * r.factor_F + h0) * g0 * g0 / r.factor_V;
+    }
+
+    if (B1 == 0.0) {
+        return refuse(message_check_b_g0);
+    }
+    const double a = ((C + A) / B1) * 0.5;
+
+    if (C == 0.0) {
+        return refuse(message_check_c);
+    }
+    const double rho = (n / (C * 3.141593)) * D;
+    const double beta = ((C + B1) / B1) * 0.5;
+
+    r.Hg = b * y * G * 3.14;
+    r.H = P * G * G * 0.785;
+    r.Hd = B * B * P * 0.785;
+    r.Ht = r.H - r.Hd;
+
+    r.Mt = r.Ht * r.ht;
+    r.Md = r.Hd * r.hd;
+    r.Mg = r.Hg * r.hg;
+    r.Mo_op = ((Me + r.Mg) + r.Mt) + r.Md;
+
+    if (d.bolt_count == 0) {
+        return refuse(message_check_n_ab);
+    }
+    if (!(rho > -1.0 && rho < 1.0)) {
+        return refuse(message_check_holes);
+    }
+    const double X = std::atan(std::sqrt((1.0 + rho) / (1.0 - rho))) / std::sqrt(1.0 - rho * rho);
+    const double rB = ((2.0 * X - rho) * 2.0 - 3.141593) / n;
+
+    const double JS = ((r.hd / beta) * 2.0 + hC / a) / B1 + rB * 3.141593;
+    const double JP = ((r.hd / beta) + hC / a) / B1 + rB * 3.141593;
+
+    r.Ms = -((r.Mo_op * F_prime * JP) / (t * t * t + F_prime * JS));
+    r.theta_E = ((r.Mo_op * JP + r.Ms * JS) / (t * t * t * 3.141593)) * 5.46;
+
+    if (category != 3) {
+        r.Mh = ((g0 * g0 / (r.factor_V * 5.46 * h0)) * g0 * r.theta_E) * -3.141593 * B1;
+        r.Q = ((g0 * g0 / (r.factor_V * h0 * h0 * 2.73)) * g0 * r.factor_F * r.theta_E) *
+              -3.141593 * B1;
+    }
+
+    if (hC == 0.0) {
+        return refuse(message_check_hc);
+    }
+    r.Hc = (r.Ms + r.Mo_op) / hC;
+    r.W_op = (r.Hg + r.Hc) + r.H;
+
+    if (Sa == 0.0 || Sb == 0.0) {
+        return refuse(message_check_sa_sb);
+    }
+    const double Am1 = r.W_op / Sb;
+    const double Am2 = (b / Sa) * y * G * 3.14;
+    const double Am = Am1 > Am2 ? Am1 : Am2;
+
+    if (n * Ab < Am) {
+        const char answer = prompt().dialog(bell::standard_error, bolt_area_dialog_row,
+                                            bolt_area_dialog_column,
+                                            {bolt_area_line_1, bolt_area_line_2},
+                                            {{"Ignore", 'I'}, {"Stop", 'S'}});
+        if (std::toupper(static_cast<unsigned char>(answer)) != 'I') {
+            return 0;
+        }
+    }
+
+    const double l = N * db * 0.5 + t * 2.0 + ts;
+
+    if (Eb == 0.0) {
+        return refuse(message_check_eb);
+    }
+    const double rE = Ef / Eb;
+
+    if (Ab == 0.0 || n * Ab == 0.0) {
+        return refuse(message_check_n_ab);
+    }
+    r.Sb_op = r.W_op / (n * Ab);
+
+    if (rE == 0.0) {
+        return refuse(message_check_ef);
+    }
+    r.Sb_gs = r.Sb_op - ((r.Ms + r.Mo_op) * hC * hC * 1.159) / (t * t * t * rE * l * a * B1);
+
+    if (C * 3.141593 - n * D == 0.0) {
+        return refuse(message_check_holes);
+    }
+    r.Sr_gs = ((r.Ms + r.Mo_op) / ((C * 3.141593 - n * D) * t * t)) * 6.0;
+
+    switch (category) {
+    case 1:
+    case 2:
+        r.Sr_op = -((((t / (t * r.factor_F + h0)) * r.factor_F * 2.0 + 6.0) /
+                     (t * t * 3.141593 * B1)) *
+                    r.Ms);
+        r.St_op = (((t * r.factor_F * r.factor_Z * 2.0) / (t * r.factor_F + h0) - 1.8) /
+                   (t * t * 3.141593 * B1)) *
+                      r.Ms +
+                  t * r.theta_E / B1;
+        // The hub stress correction factor applies to an integral hub only.
+        if (category == 1) {
+            r.Sh_op = (r.theta_E / ((g1 / g0) * (g1 / g0) * r.factor_V * 0.91 * B1)) *
+                      r.factor_f * h0;
+        } else {
+            r.Sh_op = (r.theta_E / ((g1 / g0) * (g1 / g0) * r.factor_V * 0.91 * B1)) * h0;
+        }
+        break;
+    case 3:
+        r.Sr_op = 0.0;
+        r.St_op = t * r.theta_E / B1;
+        r.Sh_op = 0.0;
+        break;
+    default:
+        break;
+    }
+    return results_finite();
+}
