@@ -1,0 +1,151 @@
+// Fuzzes the line reader: the block-wise reader must split and convert any
+// input exactly as a plain byte-at-a-time reading of the rules does, for any
+// block size and any way the source hands out its bytes.  The whole
+// conversion is then run on the same input to a memory sink.
+//
+// Input layout: byte 0 picks the reader's block size, byte 1 the largest
+// piece the source hands out per read (bit 7: the source fails at the end
+// instead of reporting the end); the rest is the text.
+#include "kettro.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class memory_source final : public kettro::byte_source {
+public:
+    memory_source(const std::uint8_t* data, std::size_t size, std::size_t piece, bool fail_at_end)
+        : data_(data), size_(size), piece_(piece), fail_at_end_(fail_at_end) {}
+
+    long read(unsigned char* buffer, std::size_t size, int& error_number) override {
+        if (position_ == size_) {
+            if (fail_at_end_) {
+                error_number = EIO;
+                return -1;
+            }
+            return 0;
+        }
+        std::size_t count = size_ - position_;
+        if (count > size) count = size;
+        if (count > piece_) count = piece_;
+        std::memcpy(buffer, data_ + position_, count);
+        position_ += count;
+        return static_cast<long>(count);
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t piece_;
+    bool fail_at_end_;
+    std::size_t position_ = 0;
+};
+
+class memory_sink final : public kettro::byte_sink {
+public:
+    bool write(const char*, std::size_t size, int&) override {
+        bytes += size;
+        return true;
+    }
+    std::size_t bytes = 0;
+};
+
+// The rules, one byte at a time, over the text stream with every carriage
+// return that stands before a line feed already removed.
+struct model_line {
+    std::string text;
+    int columns = 0;
+    bool form_feed = false;
+};
+
+struct model_reader {
+    std::vector<std::uint8_t> stream;
+    std::size_t position = 0;
+    bool at_end = false;
+
+    int get() {
+        if (position == stream.size()) {
+            at_end = true;
+            return -1;
+        }
+        return stream[position++];
+    }
+
+    model_line read_line() {
+        model_line line;
+        for (;;) {
+            const int c = get();
+            if (line.columns >= 511 || at_end || c == '\n') break;
+            if (c == '\\') {
+                line.text += "\\\\";
+            } else if (c == '(' || c == ')') {
+                line.text += '\\';
+                line.text += static_cast<char>(c);
+            } else if (c == '\t') {
+                if (line.columns < 504) line.text += "        ";
+                line.columns += 8;
+                continue;
+            } else if (c == '\f') {
+                line.form_feed = true;
+                break;
+            } else {
+                line.text += static_cast<char>(c);
+            }
+            line.columns += 1;
+        }
+        return line;
+    }
+};
+
+[[noreturn]] void mismatch(const char* what, std::size_t line_number) {
+    std::fprintf(stderr, "line reader differs from the model: %s at line %zu\n", what, line_number);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::size_t block_size = 1 + data[0] % 64;
+    const std::size_t piece = 1 + (data[1] & 0x7f);
+    const bool fail_at_end = (data[1] & 0x80) != 0;
+    const std::uint8_t* text = data + 2;
+    const std::size_t text_size = size - 2;
+
+    model_reader model;
+    for (std::size_t i = 0; i < text_size; ++i)
+        if (!(text[i] == '\r' && i + 1 < text_size && text[i + 1] == '\n')) model.stream.push_back(text[i]);
+
+    memory_source source(text, text_size, piece, fail_at_end);
+    kettro::line_reader reader(source, block_size);
+    kettro::text_line line;
+    std::size_t line_number = 0;
+    while (!model.at_end) {
+        if (reader.at_end()) mismatch("early end", line_number);
+        const model_line expected = model.read_line();
+        reader.read_line(line);
+        ++line_number;
+        if (line.length >= kettro::line_capacity) mismatch("buffer overrun", line_number);
+        if (line.view() != expected.text) mismatch("text", line_number);
+        if (line.columns != expected.columns) mismatch("columns", line_number);
+        if ((line.end == kettro::line_end::form_feed) != expected.form_feed) mismatch("form feed", line_number);
+        if (reader.at_end() != model.at_end) mismatch("end of input", line_number);
+    }
+    if (reader.failed() != fail_at_end) mismatch("failure report", line_number);
+
+    memory_source again(text, text_size, piece, fail_at_end);
+    kettro::line_reader whole_reader(again, block_size);
+    memory_sink sink;
+    kettro::ps_writer writer(sink, block_size);
+    const kettro::convert_status status = kettro::convert(whole_reader, writer, nullptr);
+    const kettro::convert_status expected_status =
+        fail_at_end ? kettro::convert_status::read_failed : kettro::convert_status::complete;
+    if (status != expected_status) mismatch("conversion status", line_number);
+    return 0;
+}

@@ -1,0 +1,276 @@
+#include "kettro.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace kettro {
+
+namespace {
+
+// What the line reader does with each byte of the text stream.
+enum class byte_kind : unsigned char {
+    plain,            // stored as it is, one column
+    escaped,          // stored after a backslash, one column
+    tab,              // eight blanks (below column 504), eight columns
+    form_feed,        // ends the line; the read reports a form feed
+    line_feed,        // ends the line
+    carriage_return,  // dropped before a line feed, otherwise plain
+};
+
+constexpr std::array<byte_kind, 256> make_byte_kinds() {
+    std::array<byte_kind, 256> kinds{};
+    kinds.fill(byte_kind::plain);
+    kinds['\\'] = byte_kind::escaped;
+    kinds['('] = byte_kind::escaped;
+    kinds[')'] = byte_kind::escaped;
+    kinds['\t'] = byte_kind::tab;
+    kinds['\f'] = byte_kind::form_feed;
+    kinds['\n'] = byte_kind::line_feed;
+    kinds['\r'] = byte_kind::carriage_return;
+    return kinds;
+}
+
+constexpr std::array<byte_kind, 256> byte_kinds = make_byte_kinds();
+
+constexpr std::string_view tab_blanks = "        ";
+static_assert(tab_blanks.size() == tab_width_columns);
+// The largest text one byte can add is a tab's eight blanks, and it adds
+// them only below column 504; an escaped byte adds two characters for one
+// column.  So the buffer bound holds with room for the terminator.
+static_assert(tab_expand_limit_columns + tab_width_columns <= max_line_columns + 1);
+static_assert(2 * max_line_columns < line_capacity);
+
+// The PostScript text, in the order it is written.
+constexpr std::string_view job_separator = "\x04\n";
+constexpr std::string_view prolog =
+    "%!ASCII to PS filter\n"
+    "%Courtesy of A. Voss\n"
+    "% ---- TEXT HANDLING FUNCTIONS ----\n"
+    "/inch { 72 mul } def\n"
+    "/AdvanceLine { /NextLine NextLine LineSpace sub def } def\n"
+    "/showline { LeftMargin NextLine moveto show } def\n"
+    "% ---- PAGE LAYOUT CONSTANTS ----\n"
+    "/LeftStart   1 inch def\n"
+    "/TopStart   10 inch def\n"
+    "/LineSpace  12 def\n"
+    "% ---- FONT DEFINITION ----\n"
+    "/Courier findfont\n10 scalefont\nsetfont\n"
+    "% ---- END OF PS HEADER ----\n\n"
+    "gsave\n";
+constexpr std::string_view page_start =
+    "%  ---- MOVE POINTER TO THE TOP OF PAGE ----\n"
+    "/NextLine TopStart def\n"
+    "/LeftMargin LeftStart def\n"
+    "%  ---- INSERT LINES TO BE PRINTED HERE ----\n";
+constexpr std::string_view page_end = "showpage\n";
+constexpr std::string_view epilog = "grestore\n";
+constexpr std::string_view line_prefix = "(";
+constexpr std::string_view line_suffix = ") showline\nAdvanceLine\n";
+
+void warn_long_line(std::FILE* warnings, const text_line& line) {
+    if (warnings == nullptr) return;
+    std::fputs("Warning: long line. May be truncated.\n", warnings);
+    std::fputs("==> ", warnings);
+    std::fwrite(line.text, 1, line.length, warnings);
+    std::fputc('\n', warnings);
+}
+
+}  // namespace
+
+long fd_source::read(unsigned char* buffer, std::size_t size, int& error_number) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, size);
+        if (got >= 0) return static_cast<long>(got);
+        if (errno == EINTR) continue;
+        error_number = errno;
+        return -1;
+    }
+}
+
+bool fd_sink::write(const char* data, std::size_t size, int& error_number) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd_, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            error_number = errno;
+            return false;
+        }
+        if (put == 0) {  // no progress and no error: give up rather than spin
+            error_number = EIO;
+            return false;
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+line_reader::line_reader(byte_source& source, std::size_t block_size)
+    : source_(source), block_(block_size > 0 ? block_size : 1) {}
+
+bool line_reader::refill() {
+    if (exhausted_) return false;
+    const long got = source_.read(block_.data(), block_.size(), error_number_);
+    if (got > 0) {
+        position_ = 0;
+        filled_ = static_cast<std::size_t>(got);
+        return true;
+    }
+    exhausted_ = true;
+    if (got < 0) failed_ = true;
+    return false;
+}
+
+int line_reader::next_byte() {
+    if (position_ == filled_ && !refill()) {
+        at_end_ = true;
+        return -1;
+    }
+    const unsigned char byte = block_[position_++];
+    if (byte != '\r') return byte;
+    // Look at the byte after the carriage return; a carriage return that is
+    // the last byte of the input is an ordinary byte.
+    if (position_ == filled_ && !refill()) return '\r';
+    if (block_[position_] != '\n') return '\r';
+    ++position_;
+    return '\n';
+}
+
+void line_reader::read_line(text_line& line) {
+    line.length = 0;
+    int columns = 0;
+    for (;;) {
+        // Fast path: copy the run of plain bytes that fits below the column
+        // limit straight from the block.
+        if (columns < max_line_columns && position_ < filled_) {
+            const std::size_t room = static_cast<std::size_t>(max_line_columns - columns);
+            const std::size_t available = filled_ - position_;
+            const std::size_t limit = room < available ? room : available;
+            const unsigned char* run = block_.data() + position_;
+            std::size_t run_length = 0;
+            while (run_length < limit && byte_kinds[run[run_length]] == byte_kind::plain) ++run_length;
+            std::memcpy(line.text + line.length, run, run_length);
+            line.length += run_length;
+            columns += static_cast<int>(run_length);
+            position_ += run_length;
+            if (run_length == limit) continue;
+        }
+
+        const int byte = next_byte();
+        if (columns >= max_line_columns) {
+            // The byte just read is lost, whatever it was.
+            line.end = byte < 0 ? line_end::end_of_input : line_end::column_limit;
+            break;
+        }
+        if (byte < 0) {
+            line.end = line_end::end_of_input;
+            break;
+        }
+        const auto code = static_cast<unsigned char>(byte);
+        switch (byte_kinds[code]) {
+        case byte_kind::line_feed:
+            line.end = line_end::line_feed;
+            line.columns = columns;
+            line.text[line.length] = '\0';
+            return;
+        case byte_kind::form_feed:
+            line.end = line_end::form_feed;
+            line.columns = columns;
+            line.text[line.length] = '\0';
+            return;
+        case byte_kind::escaped:
+            line.text[line.length++] = '\\';
+            line.text[line.length++] = static_cast<char>(code);
+            columns += 1;
+            break;
+        case byte_kind::tab:
+            if (columns < tab_expand_limit_columns) {
+                std::memcpy(line.text + line.length, tab_blanks.data(), tab_blanks.size());
+                line.length += tab_blanks.size();
+            }
+            columns += tab_width_columns;
+            break;
+        case byte_kind::plain:
+        case byte_kind::carriage_return:  // a carriage return not before a line feed
+            line.text[line.length++] = static_cast<char>(code);
+            columns += 1;
+            break;
+        }
+    }
+    line.columns = columns;
+    line.text[line.length] = '\0';
+}
+
+ps_writer::ps_writer(byte_sink& sink, std::size_t block_size)
+    : sink_(sink), block_(block_size > 4096 ? block_size : 4096) {}
+
+void ps_writer::send(const char* data, std::size_t size) {
+    if (failed_ || size == 0) return;
+    if (!sink_.write(data, size, error_number_)) failed_ = true;
+}
+
+bool ps_writer::flush() {
+    send(block_.data(), used_);
+    used_ = 0;
+    return !failed_;
+}
+
+void ps_writer::put(std::string_view text) {
+    if (text.size() > block_.size() - used_) {
+        flush();
+        if (text.size() > block_.size()) {
+            send(text.data(), text.size());
+            return;
+        }
+    }
+    std::memcpy(block_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+}
+
+void ps_writer::put_line(std::string_view converted) {
+    // A converted line with its wrapping always fits an empty block (at
+    // least 4096 bytes), so one check keeps the three copies in bounds.
+    const std::size_t size = line_prefix.size() + converted.size() + line_suffix.size();
+    if (size > block_.size() - used_) flush();
+    char* out = block_.data() + used_;
+    std::memcpy(out, line_prefix.data(), line_prefix.size());
+    out += line_prefix.size();
+    std::memcpy(out, converted.data(), converted.size());
+    out += converted.size();
+    std::memcpy(out, line_suffix.data(), line_suffix.size());
+    used_ += size;
+}
+
+convert_status convert(line_reader& input, ps_writer& output, std::FILE* warnings) {
+    text_line line;
+    output.put(job_separator);
+    output.put(prolog);
+    while (!input.at_end()) {
+        output.put(page_start);
+        int page_lines = 0;
+        while (page_lines < lines_per_page && !input.at_end()) {
+            input.read_line(line);
+            if (input.failed()) return convert_status::read_failed;
+            if (line.end == line_end::form_feed) {
+                if (line.length > 0) output.put_line(line.view());
+                output.put(page_end);
+                output.put(page_start);
+                page_lines = 0;
+            } else {
+                if (line.columns > long_line_columns) warn_long_line(warnings, line);
+                output.put_line(line.view());
+                ++page_lines;
+            }
+            if (output.failed()) return convert_status::write_failed;
+        }
+        output.put(page_end);
+    }
+    output.put(epilog);
+    output.put(job_separator);
+    return output.flush() ? convert_status::complete : convert_status::write_failed;
+}
+
+}  // namespace kettro

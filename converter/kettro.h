@@ -1,0 +1,150 @@
+// kettro: turns a plain-text file into a PostScript program that prints it in
+// 10-point Courier, 56 lines to a page.
+//
+// The line reader and the PostScript writer work on blocks of bytes through
+// the small source and sink interfaces below, so that the program reads and
+// writes files in large blocks and the fuzzer can feed the reader from memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace kettro {
+
+// An input line is cut after this many columns; the byte read after the cut
+// is lost.
+inline constexpr int max_line_columns = 511;
+// A tab is stored as eight blanks only while the column count is below this,
+// so that the stored text never outgrows the line buffer.
+inline constexpr int tab_expand_limit_columns = 504;
+inline constexpr int tab_width_columns = 8;
+// Lines of more columns than this are reported on the standard error stream.
+inline constexpr int long_line_columns = 93;
+inline constexpr int lines_per_page = 56;
+// Every input column can become two output characters (an escaped byte), so
+// a converted line holds at most 1022 characters.
+inline constexpr std::size_t line_capacity = 2 * max_line_columns + 1;
+
+// Where the bytes of the input come from.
+class byte_source {
+public:
+    virtual ~byte_source() = default;
+    // Fills up to `size` bytes; answers the number of bytes read, 0 at the
+    // end of the input, or -1 after a failure with its errno in error_number.
+    virtual long read(unsigned char* buffer, std::size_t size, int& error_number) = 0;
+};
+
+// Where the bytes of the output go.
+class byte_sink {
+public:
+    virtual ~byte_sink() = default;
+    // Writes all `size` bytes; answers false after a failure with its errno
+    // in error_number.
+    virtual bool write(const char* data, std::size_t size, int& error_number) = 0;
+};
+
+// Reads and writes a file descriptor; EINTR is retried, short writes resumed.
+class fd_source final : public byte_source {
+public:
+    explicit fd_source(int fd) : fd_(fd) {}
+    long read(unsigned char* buffer, std::size_t size, int& error_number) override;
+
+private:
+    int fd_;
+};
+
+class fd_sink final : public byte_sink {
+public:
+    explicit fd_sink(int fd) : fd_(fd) {}
+    bool write(const char* data, std::size_t size, int& error_number) override;
+
+private:
+    int fd_;
+};
+
+// Why a read_line call ended.
+enum class line_end {
+    line_feed,     // the line feed is consumed and not stored
+    form_feed,     // the rest of the input line is the next line
+    column_limit,  // 511 columns were taken; the next byte was lost
+    end_of_input,  // the read hit the end of the input (or failed)
+};
+
+struct text_line {
+    char text[line_capacity];
+    std::size_t length = 0;  // bytes in text; NUL bytes are ordinary bytes
+    int columns = 0;         // input columns taken: 1 a byte, 8 a tab
+    line_end end = line_end::end_of_input;
+
+    std::string_view view() const { return {text, length}; }
+};
+
+// Reads the input as a text stream: a carriage return immediately before a
+// line feed belongs to the line end and is dropped before anything else sees
+// the byte stream; every other byte, a lone carriage return, 0x1A and NUL
+// included, is an ordinary byte.
+class line_reader {
+public:
+    line_reader(byte_source& source, std::size_t block_size);
+
+    // Reads and converts one line: a backslash is doubled, a parenthesis gets
+    // a backslash before it, a tab becomes eight blanks, every other byte is
+    // kept as it is.
+    void read_line(text_line& line);
+
+    // True once a read has hit the end of the input; a read that stops just
+    // before the end (at a final line feed) leaves it false, so the last
+    // read_line always yields a final, usually empty, line.  A failed read
+    // also counts as the end; failed() tells the two apart.
+    bool at_end() const { return at_end_; }
+    bool failed() const { return failed_; }
+    int error_number() const { return error_number_; }
+
+private:
+    int next_byte();  // the next byte of the text stream, or -1 at its end
+    bool refill();
+
+    byte_source& source_;
+    std::vector<unsigned char> block_;
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+    bool exhausted_ = false;  // the source has nothing more to give
+    bool at_end_ = false;     // a read of the text stream has hit its end
+    bool failed_ = false;
+    int error_number_ = 0;
+};
+
+// Collects the PostScript text in a block and hands full blocks to a sink.
+// After the first failure nothing more is written.
+class ps_writer {
+public:
+    ps_writer(byte_sink& sink, std::size_t block_size);
+
+    void put(std::string_view text);
+    // Writes one converted line as "(text) showline" and "AdvanceLine".
+    void put_line(std::string_view converted);
+    bool flush();
+
+    bool failed() const { return failed_; }
+    int error_number() const { return error_number_; }
+
+private:
+    void send(const char* data, std::size_t size);
+
+    byte_sink& sink_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+    int error_number_ = 0;
+};
+
+enum class convert_status { complete, read_failed, write_failed };
+
+// Converts the whole input.  Long-line warnings go to `warnings` (none when
+// it is null).  Stops at the first read or write failure; on success the
+// output has been flushed to the sink.
+convert_status convert(line_reader& input, ps_writer& output, std::FILE* warnings);
+
+}  // namespace kettro

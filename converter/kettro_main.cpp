@@ -1,0 +1,127 @@
+// kettro input-file [output-file]
+//
+// Writes the PostScript to output-file (created anew) or, without it, to the
+// standard output.  Exit status 0 after a complete conversion, 1 otherwise.
+#include "kettro.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t block_size_bytes = 256 * 1024;
+
+constexpr const char* usage_banner =
+    "*********************************************\n"
+    "*                                           *\n"
+    "* kettro:   ASCII to PostScript Translator. *\n"
+    "*                                           *\n"
+    "* Syntax:                                   *\n"
+    "*                                           *\n"
+    "*    kettro   input-file   [output-file]    *\n"
+    "*                                           *\n"
+    "* If \"output-file\" is not specified, the    *\n"
+    "* output is routed to the standard output   *\n"
+    "* device, i.e., the console.                *\n"
+    "*                                           *\n"
+    "*********************************************\n";
+
+// A regular file that is the input too would be overwritten while it is
+// read; identity is the device and inode, so other names of it (links,
+// other paths) are caught as well.
+bool is_input_file(const struct stat& input, int output_fd) {
+    struct stat output {};
+    if (fstat(output_fd, &output) != 0) return false;
+    return S_ISREG(output.st_mode) && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
+}
+
+void report_error(const char* action, const std::string& name, int error_number) {
+    std::fprintf(stderr, "Error %s %s: %s.\n", action, name.c_str(), std::strerror(error_number));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fputs(usage_banner, stderr);
+        return 1;
+    }
+    // A reader that goes away must show up as a write error, not kill the
+    // program silently.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const char* input_name = argv[1];
+    const int input_fd = open(input_name, O_RDONLY | O_CLOEXEC);
+    if (input_fd < 0) {
+        std::fprintf(stderr, "File %s not found.\n", input_name);
+        return 1;
+    }
+    struct stat input_status {};
+    if (fstat(input_fd, &input_status) != 0) {
+        report_error("reading", input_name, errno);
+        close(input_fd);
+        return 1;
+    }
+    posix_fadvise(input_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    int output_fd = STDOUT_FILENO;
+    std::string output_name = "standard output";
+    if (argc == 3) {
+        output_name = argv[2];
+        // Opened without truncation first, so that the input can be
+        // recognised before anything of it is destroyed.
+        output_fd = open(argv[2], O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (output_fd < 0) {
+            std::fprintf(stderr, "Error opening %s for output.\n", argv[2]);
+            close(input_fd);
+            return 1;
+        }
+        if (is_input_file(input_status, output_fd)) {
+            std::fprintf(stderr, "Error opening %s for output: it is the input file.\n", argv[2]);
+            close(output_fd);
+            close(input_fd);
+            return 1;
+        }
+        struct stat output_status {};
+        if (fstat(output_fd, &output_status) != 0 ||
+            (S_ISREG(output_status.st_mode) && ftruncate(output_fd, 0) != 0)) {
+            std::fprintf(stderr, "Error opening %s for output.\n", argv[2]);
+            close(output_fd);
+            close(input_fd);
+            return 1;
+        }
+    } else if (is_input_file(input_status, output_fd)) {
+        std::fprintf(stderr, "Standard output is the input file %s.\n", input_name);
+        close(input_fd);
+        return 1;
+    }
+
+    kettro::fd_source source(input_fd);
+    kettro::fd_sink sink(output_fd);
+    kettro::line_reader reader(source, block_size_bytes);
+    kettro::ps_writer writer(sink, block_size_bytes);
+    const kettro::convert_status status = kettro::convert(reader, writer, stderr);
+    close(input_fd);
+
+    int exit_status = 0;
+    if (status == kettro::convert_status::read_failed) {
+        report_error("reading", input_name, reader.error_number());
+        exit_status = 1;
+    } else if (status == kettro::convert_status::write_failed) {
+        report_error("writing", output_name, writer.error_number());
+        exit_status = 1;
+    }
+    // Some file systems report a failed write only when the file is closed.
+    if (close(output_fd) != 0 && exit_status == 0) {
+        report_error("writing", output_name, errno);
+        exit_status = 1;
+    }
+    return exit_status;
+}

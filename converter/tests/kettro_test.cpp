@@ -1,0 +1,513 @@
+// Runs the kettro program as a user does and checks what it writes: the
+// exact PostScript text, the messages on the standard error stream, the exit
+// status, and how Ghostscript renders the result.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string header =
+    "\x04\n"
+    "%!ASCII to PS filter\n"
+    "%Courtesy of A. Voss\n"
+    "% ---- TEXT HANDLING FUNCTIONS ----\n"
+    "/inch { 72 mul } def\n"
+    "/AdvanceLine { /NextLine NextLine LineSpace sub def } def\n"
+    "/showline { LeftMargin NextLine moveto show } def\n"
+    "% ---- PAGE LAYOUT CONSTANTS ----\n"
+    "/LeftStart   1 inch def\n"
+    "/TopStart   10 inch def\n"
+    "/LineSpace  12 def\n"
+    "% ---- FONT DEFINITION ----\n"
+    "/Courier findfont\n"
+    "10 scalefont\n"
+    "setfont\n"
+    "% ---- END OF PS HEADER ----\n"
+    "\n"
+    "gsave\n";
+const std::string page_start =
+    "%  ---- MOVE POINTER TO THE TOP OF PAGE ----\n"
+    "/NextLine TopStart def\n"
+    "/LeftMargin LeftStart def\n"
+    "%  ---- INSERT LINES TO BE PRINTED HERE ----\n";
+const std::string trailer = "grestore\n\x04\n";
+
+const std::string banner =
+    "*********************************************\n"
+    "*                                           *\n"
+    "* kettro:   ASCII to PostScript Translator. *\n"
+    "*                                           *\n"
+    "* Syntax:                                   *\n"
+    "*                                           *\n"
+    "*    kettro   input-file   [output-file]    *\n"
+    "*                                           *\n"
+    "* If \"output-file\" is not specified, the    *\n"
+    "* output is routed to the standard output   *\n"
+    "* device, i.e., the console.                *\n"
+    "*                                           *\n"
+    "*********************************************\n";
+
+using page = std::vector<std::string>;
+
+// The document kettro writes for pages holding these converted lines.
+std::string document(const std::vector<page>& pages) {
+    std::string text = header;
+    for (const page& lines : pages) {
+        text += page_start;
+        for (const std::string& line : lines) text += "(" + line + ") showline\nAdvanceLine\n";
+        text += "showpage\n";
+    }
+    return text + trailer;
+}
+
+std::string warning(const std::string& converted) {
+    return "Warning: long line. May be truncated.\n==> " + converted + "\n";
+}
+
+std::string repeat(char c, std::size_t count) { return std::string(count, c); }
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+struct run_result {
+    int exit_status = -1;  // -1: killed by a signal or timed out
+    std::string out;
+    std::string err;
+};
+
+// Where the child's standard output goes: a capture file, or a descriptor
+// the test prepared.
+struct output_target {
+    int fd = -1;
+};
+
+// Runs a program with standard input from /dev/null and SIGPIPE at its
+// default, as from a shell; gives up after a minute.
+run_result run_program(const fs::path& work, const std::vector<std::string>& argv, output_target stdout_to = {}) {
+    run_result result;
+    const fs::path out_path = work / "captured.stdout";
+    const fs::path err_path = work / "captured.stderr";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (stdout_to.fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdout_to.fd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+        return result;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << argv[0] << " did not finish within a minute";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    if (stdout_to.fd < 0) result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+}
+
+class kettro_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (fs::current_path() / "kettro_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr) << std::strerror(errno);
+        work_ = name;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+    }
+
+    fs::path input(const std::string& bytes, const std::string& name = "input.txt") {
+        const fs::path path = work_ / name;
+        write_file(path, bytes);
+        return path;
+    }
+
+    run_result kettro(const std::vector<std::string>& args, output_target stdout_to = {}) {
+        std::vector<std::string> argv{KETTRO_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(work_, argv, stdout_to);
+    }
+
+    fs::path work_;
+};
+
+struct conversion_case {
+    const char* name;
+    std::string input;
+    std::vector<page> pages;
+    std::string warnings;
+};
+
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+page numbered_page(int first, int last) {
+    page lines;
+    for (int i = first; i <= last; ++i) lines.push_back("line " + std::to_string(i));
+    return lines;
+}
+
+page with(page lines, const std::string& more) {
+    lines.push_back(more);
+    return lines;
+}
+
+std::string alphabet(std::size_t count, std::size_t from = 0) {
+    std::string text;
+    for (std::size_t i = from; i < from + count; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+const std::vector<conversion_case>& conversion_cases() {
+    static const std::vector<conversion_case> cases = {
+        {"empty input", "", {{""}}, ""},
+        {"parentheses and backslash", "a(b)c\\d\n", {{"a\\(b\\)c\\\\d", ""}}, ""},
+        {"no line feed at the end", "abc", {{"abc"}}, ""},
+        {"tab is eight blanks", "\tx\n", {{"        x", ""}}, ""},
+        {"tab mid-line has no tab stops", "ab\tc\n", {{"ab        c", ""}}, ""},
+        {"carriage return before line feed dropped", "one\r\ntwo\r\n", {{"one", "two", ""}}, ""},
+        {"lone carriage returns kept", "a\rb\r", {{"a\rb\r"}}, ""},
+        {"carriage return before carriage return line feed", "a\r\r\n", {{"a\r", ""}}, ""},
+        {"control bytes, 0x1A and NUL kept", std::string("a\x1a" "b\0c\x01\xff\n", 8),
+         {{std::string("a\x1a" "b\0c\x01\xff", 7), ""}}, ""},
+        {"blank lines", "\n\n", {{"", "", ""}}, ""},
+        {"form feed at line start writes no empty line", "a\n\fb\n", {{"a"}, {"b", ""}}, ""},
+        {"text after form feed starts the next page", "ab\fcd\n", {{"ab"}, {"cd", ""}}, ""},
+        {"form feed first gives an empty page", "\f", {{}, {""}}, ""},
+        {"two form feeds", "x\f\fy", {{"x"}, {}, {"y"}}, ""},
+        {"55 lines fill one page with the final empty line", numbered_lines(55),
+         {with(numbered_page(1, 55), "")}, ""},
+        {"56 lines", numbered_lines(56), {numbered_page(1, 56), {""}}, ""},
+        {"57 lines", numbered_lines(57), {numbered_page(1, 56), {"line 57", ""}}, ""},
+        {"112 lines", numbered_lines(112), {numbered_page(1, 56), numbered_page(57, 112), {""}}, ""},
+        {"form feed restarts the line count", numbered_lines(10) + "\f" + numbered_lines(56),
+         {numbered_page(1, 10), numbered_page(1, 56), {""}}, ""},
+        {"line of 93 columns gives no warning", repeat('x', 93) + "\n", {{repeat('x', 93), ""}}, ""},
+        {"line of 94 columns warns", repeat('x', 94) + "\n", {{repeat('x', 94), ""}}, warning(repeat('x', 94))},
+        {"escaped bytes count one column", repeat('(', 47) + repeat('a', 46) + "\n",
+         {{[] {
+               std::string s;
+               for (int i = 0; i < 47; ++i) s += "\\(";
+               return s + repeat('a', 46);
+           }(),
+           ""}},
+         ""},
+        {"tab counts eight columns toward the warning", repeat('x', 86) + "\t\n",
+         {{repeat('x', 86) + repeat(' ', 8), ""}}, warning(repeat('x', 86) + repeat(' ', 8))},
+        {"last line without line feed warns", repeat('y', 100), {{repeat('y', 100)}}, warning(repeat('y', 100))},
+        {"line ended by form feed does not warn", repeat('z', 100) + "\fq", {{repeat('z', 100)}, {"q"}}, ""},
+        {"600 characters: 511, one lost, 88", alphabet(600) + "\n",
+         {{alphabet(511), alphabet(88, 512), ""}}, warning(alphabet(511))},
+        {"512 characters leave an empty line", repeat('x', 512) + "\n", {{repeat('x', 511), "", ""}},
+         warning(repeat('x', 511))},
+        {"line feed after 511 columns is the lost byte", repeat('x', 511) + "\nb\n",
+         {{repeat('x', 511), "b", ""}}, warning(repeat('x', 511))},
+        {"carriage return line feed after 511 columns", repeat('x', 511) + "\r\nb\r\n",
+         {{repeat('x', 511), "b", ""}}, warning(repeat('x', 511))},
+        {"form feed after 511 columns is lost", repeat('x', 511) + "\fb\n",
+         {{repeat('x', 511), "b", ""}}, warning(repeat('x', 511))},
+        {"tab at column 503 still expands", repeat('x', 503) + "\ty\n",
+         {{repeat('x', 503) + repeat(' ', 8), "", ""}}, warning(repeat('x', 503) + repeat(' ', 8))},
+        {"tab at column 504 stores nothing", repeat('x', 504) + "\ty\n",
+         {{repeat('x', 504), "", ""}}, warning(repeat('x', 504))},
+        {"511 parentheses fill the line buffer", repeat(')', 512) + "\n",
+         {{[] {
+               std::string s;
+               for (int i = 0; i < 511; ++i) s += "\\)";
+               return s;
+           }(),
+           "", ""}},
+         warning([] {
+             std::string s;
+             for (int i = 0; i < 511; ++i) s += "\\)";
+             return s;
+         }())},
+        {"PostScript in the text stays text", ") showpage (\n", {{"\\) showpage \\(", ""}}, ""},
+    };
+    return cases;
+}
+
+TEST_F(kettro_test, converts_lines_and_pages) {
+    for (const conversion_case& c : conversion_cases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = input(c.input);
+        const run_result result = kettro({path.string()});
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, document(c.pages));
+        EXPECT_EQ(result.err, c.warnings);
+    }
+}
+
+TEST_F(kettro_test, output_file_holds_the_same_document_as_standard_output) {
+    const std::string text = "Flange (raised face)\r\n\tW = 1\\2\r\n\fpage two\r\n";
+    const fs::path path = input(text);
+    const fs::path out = work_ / "out.ps";
+    write_file(out, repeat('#', 100000));  // an existing file is replaced, not overwritten in place
+    const run_result to_file = kettro({path.string(), out.string()});
+    EXPECT_EQ(to_file.exit_status, 0);
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(to_file.err, "");
+    EXPECT_EQ(read_file(out), document({{"Flange \\(raised face\\)", "        W = 1\\\\2"}, {"page two", ""}}));
+    EXPECT_EQ(kettro({path.string()}).out, read_file(out));
+}
+
+TEST_F(kettro_test, wrong_argument_count_prints_the_banner) {
+    const fs::path path = input("x\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 std::vector<std::string>{path.string(), "a.ps", "b.ps"}}) {
+        SCOPED_TRACE(args.size());
+        const run_result result = kettro(args);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, banner);
+    }
+    EXPECT_FALSE(fs::exists(work_ / "a.ps"));
+}
+
+TEST_F(kettro_test, missing_input_file) {
+    const std::string missing = (work_ / "missing.txt").string();
+    const run_result result = kettro({missing, (work_ / "out.ps").string()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "File " + missing + " not found.\n");
+    EXPECT_FALSE(fs::exists(work_ / "out.ps"));
+}
+
+TEST_F(kettro_test, output_file_that_cannot_be_created) {
+    const fs::path path = input("x\n");
+    const std::string out = (work_ / "no_such_folder" / "out.ps").string();
+    const run_result result = kettro({path.string(), out});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "Error opening " + out + " for output.\n");
+}
+
+// Enough text for several output blocks, so that failures show up mid-run.
+std::string big_text() {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "Bolt load at operating conditions, line " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(kettro_test, full_disk_is_reported_for_an_output_file) {
+    const fs::path path = input(big_text());
+    const run_result result = kettro({path.string(), "/dev/full"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, std::string("Error writing /dev/full: ") + std::strerror(ENOSPC) + ".\n");
+}
+
+TEST_F(kettro_test, full_disk_is_reported_for_standard_output) {
+    for (const std::string& text : {std::string(), big_text()}) {
+        SCOPED_TRACE(text.size());
+        const fs::path path = input(text);
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        const run_result result = kettro({path.string()}, {full});
+        close(full);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.err, std::string("Error writing standard output: ") + std::strerror(ENOSPC) + ".\n");
+    }
+}
+
+TEST_F(kettro_test, closed_pipe_is_reported_not_fatal) {
+    const fs::path path = input(big_text());
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);  // nobody reads
+    const run_result result = kettro({path.string()}, {ends[1]});
+    close(ends[1]);
+    EXPECT_EQ(result.exit_status, 1) << "killed by SIGPIPE or finished as if all was written";
+    EXPECT_EQ(result.err, std::string("Error writing standard output: ") + std::strerror(EPIPE) + ".\n");
+}
+
+TEST_F(kettro_test, directory_as_input_is_a_read_error) {
+    const fs::path folder = work_ / "folder";
+    fs::create_directory(folder);
+    const run_result result = kettro({folder.string(), (work_ / "out.ps").string()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "Error reading " + folder.string() + ": " + std::strerror(EISDIR) + ".\n");
+}
+
+TEST_F(kettro_test, input_is_never_its_own_output) {
+    const std::string text = "design notes (keep)\n";
+    const fs::path path = input(text);
+    const fs::path link = work_ / "other_name.txt";
+    fs::create_hard_link(path, link);
+    const fs::path dotted = work_ / "." / "input.txt";
+    for (const fs::path& out : {path, link, dotted}) {
+        SCOPED_TRACE(out);
+        const run_result result = kettro({path.string(), out.string()});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.err, "Error opening " + out.string() + " for output: it is the input file.\n");
+        EXPECT_EQ(read_file(path), text);
+    }
+
+    // Standard output appending to the input would feed the output back in.
+    const int append = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(append, 0);
+    const run_result result = kettro({path.string()}, {append});
+    close(append);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "Standard output is the input file " + path.string() + ".\n");
+    EXPECT_EQ(read_file(path), text);
+}
+
+// Ghostscript reads the documents as a printer would.
+class kettro_ghostscript_test : public kettro_test {
+protected:
+    void SetUp() override {
+        kettro_test::SetUp();
+        if (system("command -v gs >/dev/null 2>&1") != 0)
+            FAIL() << "Ghostscript (gs) is needed to check the PostScript: install the ghostscript package";
+    }
+
+    fs::path convert(const std::string& text) {
+        const fs::path path = input(text);
+        const fs::path out = work_ / "out.ps";
+        const run_result result = kettro({path.string(), out.string()});
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        return out;
+    }
+
+    int page_count(const fs::path& ps) {
+        const run_result result = run_program(work_, {"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH",
+                                                      "-sDEVICE=nullpage", ps.string(), "-c",
+                                                      "currentpagedevice /PageCount get =="});
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return std::atoi(result.out.c_str());
+    }
+
+    // The text Ghostscript extracts, a line per printed line, without the
+    // left margin, which it renders as blanks.
+    std::vector<std::string> extracted_lines(const fs::path& ps) {
+        const run_result result =
+            run_program(work_, {"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sPAPERSIZE=letter",
+                                "-sDEVICE=txtwrite", "-sOutputFile=-", ps.string()});
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        std::vector<std::string> lines;
+        std::istringstream in(result.out);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        if (lines.empty()) return lines;
+        const std::size_t margin = lines.front().find_first_not_of(' ');
+        for (std::string& line : lines) {
+            EXPECT_EQ(line.substr(0, margin), std::string(margin, ' ')) << line;
+            line.erase(0, margin);
+        }
+        return lines;
+    }
+};
+
+TEST_F(kettro_ghostscript_test, page_counts) {
+    const struct {
+        const char* name;
+        std::string text;
+        int pages;
+    } cases[] = {
+        {"55 lines", numbered_lines(55), 1},
+        {"56 lines", numbered_lines(56), 2},
+        {"57 lines", numbered_lines(57), 2},
+        {"112 lines", numbered_lines(112), 3},
+        {"form feeds", "first\fsecond\n\f\fthird\n", 4},
+        {"PostScript in the text", ") showpage (\n) showpage (\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(page_count(convert(c.text)), c.pages);
+    }
+}
+
+TEST_F(kettro_ghostscript_test, rendered_text_is_the_input_text) {
+    const std::string long_line = alphabet(600);
+    const std::string text = "QUENMAR flange report\r\n"
+                             "Bolt load (operating) W = 12\\34 \\ lb\r\n"
+                             "\tindented\ttwice\r\n"
+                             ") showpage (\r\n"
+                             "end of page one\f"
+                             "page two\r\n" +
+                             long_line + "\r\nlast line\r\n";
+    const std::vector<std::string> expected = {
+        "QUENMAR flange report",
+        "Bolt load (operating) W = 12\\34 \\ lb",
+        "        indented        twice",
+        ") showpage (",
+        "end of page one",
+        "page two",
+        long_line.substr(0, 511),
+        long_line.substr(512),
+        "last line",
+    };
+    const fs::path ps = convert(text);
+    EXPECT_EQ(extracted_lines(ps), expected);
+    EXPECT_EQ(page_count(ps), 2);
+}
+
+}  // namespace
