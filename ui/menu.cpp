@@ -1,0 +1,221 @@
+#include "ui/menu.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "ui/events.h"
+#include "ui/screen.h"
+#include "ui/widget_support.h"
+#include "ui/window.h"
+
+std::vector<std::int16_t> title_columns;
+const item_list* last_bar = nullptr;
+
+namespace {
+
+// Alt+letter event codes to the capital letters of the keyboard rows:
+// 272-281 are its characters 0-9, 286-294 10-18, 300-306 19-25.
+constexpr char alt_letters[] = "QWERTYUIOPASDFGHJKLZXCVBNM";
+
+int alt_letter(int code) {
+    if (code >= 272 && code <= 281) return alt_letters[code - 272];
+    if (code >= 286 && code <= 294) return alt_letters[code - 286 + 10];
+    if (code >= 300 && code <= 306) return alt_letters[code - 300 + 19];
+    return 0;
+}
+
+int title_hot_letter(const item_list& menu) {
+    if (menu.title == nullptr || menu.hot < 0 || menu.hot >= text_length(menu.title)) return 0;
+    return static_cast<unsigned char>(menu.title[menu.hot]);
+}
+
+// The title whose cells hold the pointer's column, or -1.
+int title_under_pointer(std::int16_t count, const item_list* bar) {
+    for (int j = 0; j < count && j < static_cast<int>(title_columns.size()); ++j) {
+        const int start = title_columns[j];
+        if (mouse_state->col >= start && mouse_state->col <= start + text_length(bar[j].title) - 1)
+            return j;
+    }
+    return -1;
+}
+
+// The windows of one open menu, closed in the reverse order of opening.
+struct open_menu {
+    window* drop_down = nullptr;
+    window* title = nullptr;
+
+    void close(int keep) {
+        close_window(title, keep);
+        close_window(drop_down, keep);
+        title = nullptr;
+        drop_down = nullptr;
+    }
+};
+
+window* highlight_item(std::int16_t row, std::int16_t c, std::int16_t r, const item& entry) {
+    const std::string label = item_label(entry);
+    return open_label_bar(row, c, r, label.c_str(), entry.hot, menu_highlight_fill, menu_border,
+                          menu_highlight_text, menu_highlight_hot, label_left);
+}
+
+}  // namespace
+
+void draw_menu_bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                   std::int16_t count, const item_list* bar) {
+    if (bar == last_bar) return;
+    fill_rect(x1, y1, x2, y2, menu_fill, draw_replace);
+    const int row = y1 / cell_size->height + 1;
+    int column = 2;
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<int>(title_columns.size()) < count) {
+            try {
+                title_columns.resize(static_cast<std::size_t>(count));
+            } catch (const std::bad_alloc&) {
+                toolkit_out_of_memory("pulldown: out of memory.");
+            }
+        }
+        title_columns[i] = static_cast<std::int16_t>(column);
+        draw_label(row, column, bar[i].title, bar[i].hot, menu_text, menu_fill, menu_hot);
+        column += text_length(bar[i].title) + 2;
+    }
+    last_bar = bar;
+}
+
+std::int16_t pulldown(std::int16_t row, std::int16_t left, std::int16_t right, std::int16_t count,
+                      const item_list* bar, command help) {
+    const int x1 = cell_size->width * (left - 1);
+    const int y1 = cell_size->height * (row - 1);
+    const int x2 = cell_size->width * right;  // one pixel past the cell rule
+    const int y2 = cell_size->height * row - 1;
+    mouse_hide();
+    draw_menu_bar(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                  static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), count, bar);
+    frame_rect(x1 - 1, y1 - 1, x2 + 1, y2 + 1, menu_border, 1, draw_replace);
+    mouse_show();
+
+    wait_event();
+    const int code = get_event();
+    int m = -1;
+    if (const int letter = alt_letter(code); letter != 0) {
+        for (int j = 0; j < count; ++j) {
+            if (title_hot_letter(bar[j]) == letter) {
+                m = j;
+                break;
+            }
+        }
+        if (m < 0) return static_cast<std::int16_t>(code);
+    } else if (code == key_f1) {
+        if (help != nullptr) help();
+        return 0;
+    } else if (code == left_button) {
+        if (mouse_in_cells(row, left, row, right) == 0) return static_cast<std::int16_t>(code);
+        m = title_under_pointer(count, bar);
+        if (m < 0) return static_cast<std::int16_t>(code);
+    } else {
+        return static_cast<std::int16_t>(code);
+    }
+
+    for (;;) {  // menu m opens with its first item highlighted
+        const item_list& menu = bar[m];
+        if (menu.count < 1 || menu.items == nullptr) return 27;  // nothing to open
+        const int items = menu.count;
+        const std::int16_t c = title_columns[m];
+        int width = text_length(menu.title);
+        for (int i = 0; i < menu.count; ++i) width = std::max<int>(width, text_length(menu.items[i].label));
+        const auto r = static_cast<std::int16_t>(c + width + 1);
+
+        open_menu shown;
+        mouse_hide();
+        shown.drop_down = open_window(static_cast<std::int16_t>(row + 1), c,
+                                      static_cast<std::int16_t>(row + menu.count), r, menu_fill,
+                                      menu_fill, 0);
+        for (int i = 0; i < menu.count; ++i) {
+            const std::string label = item_label(menu.items[i]);
+            draw_label(row + 1 + i, c + 1, label.c_str(), menu.items[i].hot, menu_text, menu_fill,
+                       menu_hot);
+        }
+        {
+            const pixel_rect p = cell_pixels(row + 1, c, row + menu.count, r);
+            frame_rect(p.x1, p.y1, p.x2, p.y2, menu_border, 1, draw_replace);
+        }
+        const auto title_length = text_length(menu.title);
+        shown.title = open_window(row, c, row, static_cast<std::int16_t>(c + title_length - 1),
+                                  menu_border, menu_border, 0);
+        draw_text(row, c, menu.title, menu_fill, menu_border);
+
+        int h = 0;
+        bool reopen = false;
+        while (!reopen) {  // item h highlighted
+            mouse_hide();
+            window* highlight = highlight_item(static_cast<std::int16_t>(row + 1 + h), c, r, menu.items[h]);
+            mouse_show();
+            int key = 0;
+            for (bool waiting = true; waiting;) {
+                wait_event();
+                const int event = get_event();
+                waiting = false;
+                if (event == 13) {
+                    key = capital(item_hot_letter(menu.items[h]));
+                } else if (event == key_f1) {
+                    if (menu.items[h].help != nullptr) menu.items[h].help();
+                    waiting = true;
+                } else if (event == left_button) {
+                    flush_event();
+                    if (mouse_in_cells(row + 1, c, row + menu.count, r) != 0) {
+                        h = mouse_state->row - row - 1;
+                        key = capital(item_hot_letter(menu.items[h]));
+                    } else if (mouse_in_cells(row, left, row, right) != 0) {
+                        const int j = title_under_pointer(count, bar);
+                        if (j == m) {
+                            waiting = true;
+                        } else if (j >= 0) {
+                            m = j;
+                            key = left_button;
+                        } else {
+                            key = 27;
+                        }
+                    } else {
+                        key = 27;
+                    }
+                } else {
+                    key = event;
+                }
+            }
+            close_window(highlight, 0);
+
+            if (key == 27) {
+                shown.close(0);
+                return 27;
+            } else if (key == key_up) {
+                h = (h - 1 + items) % items;
+            } else if (key == key_down) {
+                h = (h + 1) % items;
+            } else if (key == key_left) {
+                shown.close(0);
+                m = (m - 1 + count) % count;
+                reopen = true;
+            } else if (key == key_right) {
+                shown.close(0);
+                m = (m + 1) % count;
+                reopen = true;
+            } else if (key == left_button) {
+                shown.close(0);
+                reopen = true;
+            } else if (key >= 32 && key <= 127) {
+                for (int i = 0; i < menu.count; ++i) {
+                    if (capital(item_hot_letter(menu.items[i])) != capital(key)) continue;
+                    mouse_hide();
+                    window* chosen = highlight_item(static_cast<std::int16_t>(row + 1 + i), c, r,
+                                                    menu.items[i]);
+                    const int result = capital(item_hot_letter(menu.items[i]));
+                    close_window(chosen, 1);
+                    shown.close(0);
+                    mouse_show();
+                    if (menu.items[i].action != nullptr) menu.items[i].action();
+                    return static_cast<std::int16_t>(result);
+                }
+            }
+        }
+    }
+}
