@@ -1,0 +1,286 @@
+// Test helpers shared by the analysis tests: a prompt that records every
+// message and answers from a script, worked-example designs, and comparison
+// at the significant digits a value is quoted with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analysis/flange_design.h"
+#include "analysis/prompt.h"
+
+// One thing the analyses showed, as the user saw it.
+struct shown {
+    enum class kind { message, question, dialog, head_factor };
+    kind what;
+    bell ring = bell::none;
+    std::vector<std::string> lines;  // the text, or the dialog's lines
+    int row = 0;                     // dialog only
+    int column = 0;
+    std::vector<std::string> buttons;  // labels with their hot letter: "Ignore/I"
+
+    bool operator==(const shown&) const = default;
+};
+
+inline const char* bell_name(bell ring) {
+    switch (ring) {
+    case bell::none:
+        return "no bell";
+    case bell::standard_output:
+        return "bell on stdout";
+    case bell::standard_error:
+        return "bell on stderr";
+    }
+    return "?";
+}
+
+inline std::ostream& operator<<(std::ostream& out, const shown& s) {
+    static const char* const kinds[] = {"message", "question", "dialog", "head_factor"};
+    out << kinds[static_cast<int>(s.what)] << " (" << bell_name(s.ring) << ")";
+    if (s.what == shown::kind::dialog) {
+        out << " at " << s.row << "," << s.column;
+    }
+    for (const auto& line : s.lines) {
+        out << " \"" << line << "\"";
+    }
+    for (const auto& button : s.buttons) {
+        out << " [" << button << "]";
+    }
+    return out;
+}
+
+inline shown message(bell ring, std::string text) {
+    return {shown::kind::message, ring, {std::move(text)}, 0, 0, {}};
+}
+inline shown question(std::string text) {
+    return {shown::kind::question, bell::none, {std::move(text)}, 0, 0, {}};
+}
+inline shown bolt_area_dialog(bell ring) {
+    return {shown::kind::dialog,
+            ring,
+            {"The REQUIRED bolt area is greater", "than the available bolt area.    "},
+            13,
+            23,
+            {"Ignore/I", "Stop/S"}};
+}
+inline shown hub_dialog() {
+    return {shown::kind::dialog,
+            bell::none,
+            {"Do you want to consider the     ", "strengthening effect of the hub?"},
+            13,
+            23,
+            {"Yes/Y", "No/N"}};
+}
+inline shown head_factor_prompt(double current) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", current);
+    return {shown::kind::head_factor, bell::none, {text}, 0, 0, {}};
+}
+
+// Answers question_box and dialog from `answers` and ask_head_factor from
+// `factors`, in order; a prompt the script did not foresee fails the test.
+class scripted_prompt final : public prompt_interface {
+public:
+    std::vector<shown> log;
+    std::deque<char> answers;
+    std::deque<double> factors;
+    bool lenient = false;  // answer unforeseen prompts at random instead of failing
+    unsigned random_state = 1;
+
+    scripted_prompt() { set_prompt(this); }
+    ~scripted_prompt() override { set_prompt(nullptr); }
+    scripted_prompt(const scripted_prompt&) = delete;
+    scripted_prompt& operator=(const scripted_prompt&) = delete;
+
+    void message_box(bell ring, const std::string& text) override {
+        log.push_back(message(ring, text));
+    }
+    char question_box(bell ring, const std::string& text) override {
+        log.push_back({shown::kind::question, ring, {text}, 0, 0, {}});
+        return next_answer("OC");
+    }
+    char dialog(bell ring, int row, int column, const std::vector<std::string>& lines,
+                const std::vector<prompt_button>& buttons) override {
+        shown s{shown::kind::dialog, ring, lines, row, column, {}};
+        std::string hots;
+        for (const auto& button : buttons) {
+            s.buttons.push_back(button.label + "/" + button.hot);
+            hots += button.hot;
+        }
+        log.push_back(s);
+        return next_answer(hots);
+    }
+    double ask_head_factor(double current) override {
+        log.push_back(head_factor_prompt(current));
+        if (!factors.empty()) {
+            const double value = factors.front();
+            factors.pop_front();
+            return value;
+        }
+        if (!lenient) {
+            ADD_FAILURE() << "unscripted head factor prompt";
+        }
+        return current;
+    }
+
+    unsigned next_random() {
+        random_state = random_state * 1103515245u + 12345u;
+        return random_state >> 16;
+    }
+
+private:
+    char next_answer(const std::string& hots) {
+        if (!answers.empty()) {
+            const char answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        if (!lenient) {
+            ADD_FAILURE() << "unscripted prompt: " << log.back();
+        }
+        return hots.empty() ? 'O' : hots[next_random() % hots.size()];
+    }
+};
+
+// Whether `actual`, rounded to the significant digits of `quoted` (a value as
+// printed in a table: "0.753570", "23550", "118192.5"), gives `quoted`.
+inline testing::AssertionResult same_digits(double actual, const char* quoted) {
+    int digits = 0;
+    bool leading = true;
+    for (const char* p = quoted; *p != '\0' && *p != 'e' && *p != 'E'; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (*p != '0') {
+                leading = false;
+            }
+            if (!leading) {
+                ++digits;
+            }
+        }
+    }
+    const double expected = std::strtod(quoted, nullptr);
+    if (digits == 0) {
+        if (actual == 0.0) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << actual << " is not 0";
+    }
+    char a[64];
+    char e[64];
+    std::snprintf(a, sizeof a, "%.*e", digits - 1, actual);
+    std::snprintf(e, sizeof e, "%.*e", digits - 1, expected);
+    if (std::strcmp(a, e) == 0) {
+        return testing::AssertionSuccess();
+    }
+    char full[64];
+    std::snprintf(full, sizeof full, "%.17g", actual);
+    return testing::AssertionFailure() << full << " rounds to " << a << ", not " << quoted;
+}
+
+// Fixed-point comparison for values quoted with a number of decimals.
+inline testing::AssertionResult same_decimals(double actual, const char* quoted) {
+    const char* point = std::strchr(quoted, '.');
+    const int decimals = point == nullptr ? 0 : static_cast<int>(std::strlen(point + 1));
+    char a[64];
+    std::snprintf(a, sizeof a, "%.*f", decimals, actual);
+    if (std::strcmp(a, quoted) == 0) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << actual << " gives " << a << ", not " << quoted;
+}
+
+// The raised-face worked example: 20 in OD, 10 in ID, integral hub.
+inline void load_raised_face_example() {
+    clear_inputs();
+    clear_results();
+    flange_design_record& d = flange_design;
+    d.flange_type = 2;
+    d.flange_category = 1;
+    d.flange_od = 20.0;
+    d.flange_id = 10.0;
+    d.bolt_circle = 17.0;
+    d.bolt_hole_diameter = 1.0;
+    d.flange_thickness = 2.0;
+    d.g0 = 0.5;
+    d.g1 = 1.0;
+    d.hub_length = 2.0;
+    d.bolt_count = 12;
+    d.bolt_area = 0.419;
+    d.gasket_od = 12.5;
+    d.gasket_id = 11.0;
+    d.gasket_width = 0.3;
+    d.gasket_m = 3.0;
+    d.gasket_y = 10000.0;
+    d.bolt_allowable_ambient = 25000.0;
+    d.bolt_allowable_design = 20000.0;
+    d.pressure = 300.0;
+    external_moment = 1000.0;
+    design_defined = 1;
+}
+
+// The flat-face worked example: the same flange pair with a spacer.
+inline void load_flat_face_example() {
+    clear_inputs();
+    clear_results();
+    flange_design_record& d = flange_design;
+    d.flange_type = 1;
+    d.flange_category = 1;
+    d.flange_od = 20.0;
+    d.flange_id = 10.0;
+    d.bolt_circle = 17.0;
+    d.bolt_hole_diameter = 1.0;
+    d.flange_thickness = 2.0;
+    d.spacer_thickness = 0.25;
+    d.contact_distance = 1.25;
+    d.g0 = 0.5;
+    d.g1 = 1.0;
+    d.hub_length = 2.0;
+    d.bolt_count = 16;
+    d.threaded_ends = 2;
+    d.bolt_diameter = 0.875;
+    d.bolt_area = 1.5;
+    d.gasket_od = 12.5;
+    d.gasket_id = 11.0;
+    d.gasket_width = 0.3;
+    d.gasket_y = 10000.0;
+    d.flange_modulus = 2.9e7;
+    d.bolt_modulus = 3.0e7;
+    d.bolt_allowable_ambient = 25000.0;
+    d.bolt_allowable_design = 20000.0;
+    d.pressure = 300.0;
+    external_moment = 1000.0;
+    design_defined = 1;
+}
+
+// The blind-flange worked example.
+inline void load_blind_flange_example() {
+    clear_inputs();
+    clear_results();
+    flange_design_record& d = flange_design;
+    d.flange_type = 0;
+    d.flange_od = 20.0;
+    d.flange_id = 10.0;
+    d.bolt_circle = 17.0;
+    d.bolt_hole_diameter = 1.0;
+    d.flange_thickness = 2.0;
+    d.gasket_od = 12.5;
+    d.gasket_id = 11.0;
+    d.gasket_width = 0.3;
+    d.gasket_m = 3.0;
+    d.gasket_y = 10000.0;
+    d.bolt_count = 12;
+    d.bolt_area = 3.0;
+    d.bolt_allowable_ambient = 25000.0;
+    d.bolt_allowable_design = 20000.0;
+    d.flange_allowable = 17500.0;
+    d.pressure = 300.0;
+    head_factor = 0.3;
+    design_defined = 1;
+}
