@@ -56,8 +56,9 @@ std::string header_text() {
     if (d.flange_type == type_raised_face) {
         append(text, "BOLTED FLANGE CONNECTIONS WITH RING TYPE GASKETS\nAPPENDIX 2\n\n");
     } else if (d.flange_type == type_flat_face) {
-        append(text, "FLAT FACE FLANGES WITH METAL TO METAL CONTACT OUTSIDE THE BOLT CIRCLE\n"
-                     "APPENDIX Y\n\n");
+        append(text,
+               "FLAT FACE FLANGES WITH METAL TO METAL CONTACT OUTSIDE THE BOLT CIRCLE\n"
+               "APPENDIX Y\n\n");
     } else {
         append(text, "UNSTAYED FLAT HEADS AND COVERS\nPARAGRAPH UG-34\n\n");
     }
@@ -106,7 +107,8 @@ void append_flange_data(std::string& text) {
         append(text, "Distance from BC to point of tangential contact = %.3lf inch\n",
                d.contact_distance);
     }
-    if (d.flange_type == type_blind) append(text, "Head attachment factor C = %.3lf\n", head_factor);
+    if (d.flange_type == type_blind)
+        append(text, "Head attachment factor C = %.3lf\n", head_factor);
     append(text, "\n");
 }
 
@@ -147,10 +149,12 @@ void append_loads_moments_factors(std::string& text) {
     if (d.flange_type == type_raised_face) {
         append(text, "LOADS                        OPERATING CONDITION    GASKET SEATING\n");
         append(text, "                             -------------------    --------------\n");
-        append(text, "W  = design bolt load       =     %10.0lf lb.    %10.0lf lb.\n", r.W_op, r.W_gs);
+        append(text, "W  = design bolt load       =     %10.0lf lb.    %10.0lf lb.\n", r.W_op,
+               r.W_gs);
         append(text, "H  = total hydrostatic load =     %10.0lf lb.    %10.0lf lb.\n", r.H, none);
         append(text, "Hd = hydrostatic load on ID =     %10.0lf lb.    %10.0lf lb.\n", r.Hd, none);
-        append(text, "Hg = gasket load            =     %10.0lf lb.    %10.0lf lb.\n", r.Hg, r.W_gs);
+        append(text, "Hg = gasket load            =     %10.0lf lb.    %10.0lf lb.\n", r.Hg,
+               r.W_gs);
         append(text, "Ht = diff. between H & Hd   =     %10.0lf lb.    %10.0lf lb.\n", r.Ht, none);
     } else {
         append(text, "W  = flange design bolt load     = %10.0lf lb.\n", r.W_op);
@@ -218,10 +222,14 @@ void append_stresses(std::string& text) {
     } else {
         append(text, "STRESSES                     OPERATING CONDITION    GASKET SEATING\n");
         append(text, "                             -------------------    --------------\n");
-        append(text, "Sr = radial stress       =        %10.0lf psi    %10.0lf psi\n", r.Sr_op, r.Sr_gs);
-        append(text, "St = tangential stress   =        %10.0lf psi    %10.0lf psi\n", r.St_op, r.St_gs);
-        append(text, "Sh = longitudinal stress =        %10.0lf psi    %10.0lf psi\n", r.Sh_op, r.Sh_gs);
-        append(text, "Sb = bolt stress         =        %10.0lf psi    %10.0lf psi\n\n", r.Sb_op, r.Sb_gs);
+        append(text, "Sr = radial stress       =        %10.0lf psi    %10.0lf psi\n", r.Sr_op,
+               r.Sr_gs);
+        append(text, "St = tangential stress   =        %10.0lf psi    %10.0lf psi\n", r.St_op,
+               r.St_gs);
+        append(text, "Sh = longitudinal stress =        %10.0lf psi    %10.0lf psi\n", r.Sh_op,
+               r.Sh_gs);
+        append(text, "Sb = bolt stress         =        %10.0lf psi    %10.0lf psi\n\n", r.Sb_op,
+               r.Sb_gs);
     }
 }
 
@@ -292,8 +300,10 @@ std::vector<check_row> check_rows() {
         rows.push_back({below("Sr @BC < Sf             ===>", r.Sr_gs, Sf), nullptr, false});
         rows.push_back({below("Sr @ID < Sf             ===>", r.Sr_op, Sf), nullptr, false});
         rows.push_back({below("St     < Sf             ===>", r.St_op, Sf), nullptr, false});
-        rows.push_back({sum_below("Sr @ID + Sh < 2.0 * Sf  ===>", r.Sh_op, r.Sr_op, Sf), nullptr, false});
-        rows.push_back({sum_below("St + Sh < 2.0 * Sf      ===>", r.St_op, r.Sh_op, Sf), nullptr, false});
+        rows.push_back(
+            {sum_below("Sr @ID + Sh < 2.0 * Sf  ===>", r.Sh_op, r.Sr_op, Sf), nullptr, false});
+        rows.push_back(
+            {sum_below("St + Sh < 2.0 * Sf      ===>", r.St_op, r.Sh_op, Sf), nullptr, false});
         rows.push_back({below("Sbolt < Sb @ design temp===>", r.Sb_op, Sb), nullptr, false});
     } else if (d.flange_type == type_raised_face) {
         const char* hub_lap_label = "Sh < 1.5 Sf             ===>";
@@ -302,16 +312,20 @@ std::vector<check_row> check_rows() {
                         "Operating Conditions:\n", false});
         rows.push_back({below("Sr < Sf                 ===>", r.Sr_op, Sf), nullptr, false});
         rows.push_back({below("St < Sf                 ===>", r.St_op, Sf), nullptr, false});
-        rows.push_back({sum_below("Sr + Sh < 2.0 * Sf      ===>", r.Sh_op, r.Sr_op, Sf), nullptr, false});
-        rows.push_back({sum_below("St + Sh < 2.0 * Sf      ===>", r.St_op, r.Sh_op, Sf), nullptr, false});
+        rows.push_back(
+            {sum_below("Sr + Sh < 2.0 * Sf      ===>", r.Sh_op, r.Sr_op, Sf), nullptr, false});
+        rows.push_back(
+            {sum_below("St + Sh < 2.0 * Sf      ===>", r.St_op, r.Sh_op, Sf), nullptr, false});
         rows.push_back({below("Sbolt < Sb @design temp ===>", r.Sb_op, Sb), nullptr, true});
         rows.push_back({lap_joint ? hub_below_flange(hub_lap_label, r.Sh_gs, Sf)
                                   : hub_below_both(r.Sh_gs, Sf, Sn),
                         "Gasket Seating:\n", false});
         rows.push_back({below("Sr < Sf                 ===>", r.Sr_gs, Sf), nullptr, false});
         rows.push_back({below("St < Sf                 ===>", r.St_gs, Sf), nullptr, false});
-        rows.push_back({sum_below("Sr + Sh < 2.0 * Sf      ===>", r.Sh_gs, r.Sr_gs, Sf), nullptr, false});
-        rows.push_back({sum_below("St + Sh < 2.0 * Sf      ===>", r.St_gs, r.Sh_gs, Sf), nullptr, false});
+        rows.push_back(
+            {sum_below("Sr + Sh < 2.0 * Sf      ===>", r.Sh_gs, r.Sr_gs, Sf), nullptr, false});
+        rows.push_back(
+            {sum_below("St + Sh < 2.0 * Sf      ===>", r.St_gs, r.Sh_gs, Sf), nullptr, false});
         rows.push_back({below("Sbolt < Sa @ambient temp===>", r.Sb_gs, Sa), nullptr, false});
     }
     return rows;
@@ -343,13 +357,9 @@ std::string body_text() {
 
 }  // namespace
 
-bool write_report_header(platform_file& report) {
-    return report.write(header_text());
-}
+bool write_report_header(platform_file& report) { return report.write(header_text()); }
 
-std::string report_text() {
-    return header_text() + body_text();
-}
+std::string report_text() { return header_text() + body_text(); }
 
 std::vector<report_check> report_checks() {
     std::vector<report_check> checks;

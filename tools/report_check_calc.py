@@ -308,7 +308,7 @@ FLAT = dict(flange_od=20.0, flange_id=10.0, bolt_circle=17.0, bolt_hole_diameter
             flange_thickness=2.0, spacer_thickness=0.25, contact_distance=1.25, g0=0.5, g1=1.0,
             hub_length=2.0, bolt_count=16, threaded_ends=2, bolt_diameter=0.875, bolt_area=1.5,
             gasket_od=12.5, gasket_id=11.0, gasket_width=0.3, gasket_y=10000.0, Ef=2.9e7,
-            Eb=3.0e7, Sa=25000.0, Sb=20000.0, Sf=17500.0, Sn=10000.0, pressure=300.0,
+            Eb=3.0e7, Sa=25000.0, Sb=20000.0, Sf=12500.0, Sn=10000.0, pressure=300.0,
             external_moment=1000.0)
 BLIND = dict(gasket_od=12.5, gasket_id=11.0, bolt_circle=17.0, gasket_width=0.3, gasket_m=3.0,
              gasket_y=10000.0, bolt_count=12, bolt_area=3.0, Sa=25000.0, Sb=20000.0, Sf=17500.0,
