@@ -1,0 +1,95 @@
+// Design files (*.qmr): the job description and the six input groups of the
+// current design, 296 bytes, little-endian.
+//
+//   offset  size  content
+//        0    19  magic "QUENMARv4.01 - QMR" and a NUL
+//       19    65  description, NUL-terminated when shorter than 65 characters
+//       84     8  selection: flange_type, flange_category, reserved_word,
+//                 output_device (int16 each)
+//       92    80  flange dimensions: g0 ... contact_distance (doubles)
+//      172    28  bolts: bolt_count, threaded_ends (int16), bolt_diameter,
+//                 bolt_length, bolt_area (doubles)
+//      200    40  gasket: gasket_od ... gasket_y (doubles)
+//      240    48  materials: flange_modulus ... bolt_allowable_design
+//      288     8  pressure
+//
+// Results, external_moment and head_factor are never stored.  Every field is
+// written and read one by one, never by copying the records.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr std::size_t design_file_size = 296;
+constexpr std::size_t design_magic_size = 19;
+constexpr char design_magic[design_magic_size + 1] = "QUENMARv4.01 - QMR";  // and its NUL
+constexpr std::size_t design_description_offset = 19;
+constexpr std::size_t design_description_size = 65;
+
+using design_image = std::array<std::uint8_t, design_file_size>;
+
+struct flange_design_record;
+
+// The input fields after the description, in file order; each int16 field
+// has int16_member set, each double field real_member.
+struct design_field {
+    const char* name;  // as in the design record
+    std::int16_t flange_design_record::*int16_member;
+    double flange_design_record::*real_member;
+};
+constexpr std::size_t design_field_count = 31;
+extern const std::array<design_field, design_field_count> design_fields;
+
+// The current design (description and inputs) as the file holds it.  The
+// description field is zero past its terminator.
+design_image current_design_image();
+// Loads an image's description and inputs into the current design, the
+// stored output_device included; nothing else changes.
+void apply_design_image(const design_image& image);
+
+enum class design_read_status { loaded, not_found, not_design, read_error };
+
+// Reads a design file over `image`: the file's bytes replace the image's
+// from the start, so a file cut short leaves the rest of the image as it
+// was.  On anything but loaded the image is unchanged.  Shows nothing.
+design_read_status read_design_image(const std::string& name, design_image& image);
+
+// Writes `image` to `name` without ever leaving a damaged file behind: the
+// bytes go to a new file in the target's directory, which replaces the
+// target only after it was written, synchronised and closed without error.
+// An existing file keeps its permissions; a symbolic link keeps pointing at
+// its target, which is what gets replaced.  Answers false with the errno in
+// `error`, the old file untouched.  Shows nothing.
+bool write_design_image(const std::string& name, const design_image& image, int& error);
+
+// Saves the current design to `name`, replacing any file of that name, and
+// tells the user "File NAME successfully saved!" or, when the file could not
+// be created or written completely, "save_file: Error on save!".  An empty
+// name does nothing.  Answers whether the file was saved.
+bool save_file(const std::string& name);
+
+// Loads the design file `name` into the current design (the Open command has
+// cleared it: fields a short file does not reach keep their values).  Then
+// runs the Type and Category commands for the loaded values that are in
+// range and sets the output device to LPT1.  Messages:
+// "read_file: File not found!" (design unchanged), "Not a valid flange data
+// file!" (design unchanged, `name` emptied, as the caller's sign that nothing
+// was loaded), "read_file: Error on read!" (design unchanged).  An empty name
+// does nothing (answers not_found).
+design_read_status read_file(std::string& name);
+
+// What read_file runs after loading, so that menus, marks and the preview
+// follow the loaded design.  The program installs its commands here; an
+// empty member falls back to the effect on the design alone:
+//   set_flange_type (0..2) and set_flange_category (1..3): blank
+//     analysis_mark and clear the results;
+//   set_output_device (always with 0, LPT1): flange_design.output_device = 0.
+struct design_load_actions {
+    std::function<void(int)> set_flange_type;
+    std::function<void(int)> set_flange_category;
+    std::function<void(int)> set_output_device;
+};
+void set_design_load_actions(design_load_actions actions);
