@@ -1,0 +1,292 @@
+#include "analysis/analysis_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "scripted_prompt.h"
+
+namespace {
+
+constexpr const char* invalid_data = "ERROR: cannot proceed with analysis. Invalid data.";
+
+class analysis_run : public testing::Test {
+protected:
+    scripted_prompt script;
+    void SetUp() override {
+        load_raised_face_example();
+        analysis_mark = mark_blank;
+    }
+};
+
+TEST_F(analysis_run, raised_face_completes_and_marks) {
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::completed);
+    EXPECT_TRUE(script.log.empty());
+    EXPECT_EQ(analysis_mark, mark_bullet);
+    EXPECT_EQ(analysis_results.W_gs, 118192.50000000001);
+    EXPECT_TRUE(same_digits(analysis_results.factor_F, "0.753570"));
+    EXPECT_TRUE(same_digits(analysis_results.Sh_gs, "17087.6"));
+}
+
+TEST_F(analysis_run, flat_face_completes) {
+    load_flat_face_example();
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::completed);
+    EXPECT_TRUE(script.log.empty());
+    EXPECT_TRUE(same_digits(analysis_results.Sh_op, "7111.80"));
+}
+
+TEST_F(analysis_run, blind_flange_asks_the_factor_and_needs_no_flange_factors) {
+    load_blind_flange_example();
+    script.factors = {0.3};
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::completed);
+    EXPECT_EQ(script.log, (std::vector<shown>{head_factor_prompt(0.3)}));
+    EXPECT_EQ(analysis_results.factor_K, 0.0);
+    EXPECT_TRUE(same_decimals(analysis_results.t_required_gs[6], "5.536"));
+}
+
+TEST_F(analysis_run, undefined_design_is_refused_and_nothing_changes) {
+    design_defined = 0;
+    analysis_mark = mark_bullet;
+    analysis_results.W_op = 7.0;
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::not_defined);
+    EXPECT_EQ(script.log, (std::vector<shown>{message(bell::standard_output, invalid_data)}));
+    EXPECT_EQ(analysis_mark, mark_bullet);
+    EXPECT_EQ(analysis_results.W_op, 7.0);
+}
+
+TEST_F(analysis_run, unknown_flange_type_is_refused_and_nothing_changes) {
+    for (std::int16_t type : {std::int16_t{3}, std::int16_t{-1}, std::int16_t{32767}}) {
+        SCOPED_TRACE(type);
+        script.log.clear();
+        flange_design.flange_type = type;
+        flange_design.flange_thickness = 0.0;  // the geometry is not even looked at
+        analysis_results.W_op = 7.0;
+        EXPECT_EQ(run_analysis_steps(), analysis_outcome::invalid_type);
+        EXPECT_EQ(script.log, (std::vector<shown>{message(bell::standard_output, invalid_data)}));
+        EXPECT_EQ(analysis_results.W_op, 7.0);
+        EXPECT_EQ(analysis_mark, mark_blank);
+    }
+}
+
+TEST_F(analysis_run, geometry_errors_blank_the_mark_and_keep_old_results) {
+    ASSERT_EQ(run_analysis_steps(), analysis_outcome::completed);
+    const double old_load = analysis_results.W_gs;
+    flange_design.flange_thickness = 0.0;
+    script.answers = {'O'};
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::geometry_errors);
+    EXPECT_EQ(script.log, (std::vector<shown>{question("Error: Zero flange thickness.")}));
+    EXPECT_EQ(analysis_mark, mark_blank);
+    EXPECT_EQ(analysis_results.W_gs, old_load);
+}
+
+TEST_F(analysis_run, stopped_analysis_leaves_the_mark_blank) {
+    ASSERT_EQ(run_analysis_steps(), analysis_outcome::completed);
+    flange_design.bolt_allowable_ambient = 0.0;
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::stopped);
+    EXPECT_EQ(analysis_mark, mark_blank);
+    EXPECT_EQ(analysis_results.W_gs, 0.0);  // cleared before the analysis
+}
+
+TEST_F(analysis_run, factor_message_does_not_end_the_run) {
+    load_flat_face_example();
+    flange_design.flange_category = 2;
+    flange_design.hub_length = 0.0;
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::stopped);
+    EXPECT_EQ(script.log,
+              (std::vector<shown>{
+                  message(bell::standard_output, "Insufficient data: check flange dimensions!"),
+                  message(bell::none, "Division by zero: flange parameter V")}));
+}
+
+TEST_F(analysis_run, uncategorised_raised_face_stops_at_t) {
+    flange_design.flange_category = 0;
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::stopped);
+    EXPECT_EQ(script.log, (std::vector<shown>{message(
+                              bell::standard_error, "Insufficient data: check flange dimension T!")}));
+}
+
+TEST_F(analysis_run, thickness_columns_do_not_survive_a_type_change) {
+    load_blind_flange_example();
+    script.factors = {0.3};
+    ASSERT_EQ(run_analysis_steps(), analysis_outcome::completed);
+    ASSERT_NE(analysis_results.t_required_op[0], 0.0);
+    load_raised_face_example();
+    ASSERT_EQ(run_analysis_steps(), analysis_outcome::completed);
+    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i) {
+        EXPECT_EQ(analysis_results.t_required_op[i], 0.0);
+        EXPECT_EQ(analysis_results.t_required_gs[i], 0.0);
+    }
+}
+
+// Every double of the results record, by position.
+bool every_slot_finite(std::string& which) {
+    constexpr std::size_t count = sizeof(analysis_results_record) / sizeof(double);
+    static_assert(count * sizeof(double) == sizeof(analysis_results_record));
+    for (std::size_t i = 0; i < count; ++i) {
+        double value;
+        std::memcpy(&value, reinterpret_cast<const char*>(&analysis_results) + i * sizeof(double),
+                    sizeof value);
+        if (!std::isfinite(value)) {
+            which = "slot " + std::to_string(i) + " is " + std::to_string(value);
+            return false;
+        }
+    }
+    return true;
+}
+
+class design_generator {
+public:
+    explicit design_generator(unsigned seed) : random(seed) {}
+
+    double real(double typical) {
+        static const double specials[] = {0.0,
+                                          -0.0,
+                                          1.0,
+                                          -1.0,
+                                          1e-300,
+                                          -1e-300,
+                                          std::numeric_limits<double>::denorm_min(),
+                                          1e300,
+                                          -1e300,
+                                          std::numeric_limits<double>::max(),
+                                          std::numeric_limits<double>::quiet_NaN(),
+                                          std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity()};
+        switch (pick(4)) {
+        case 0:
+            return specials[pick(std::size(specials))];
+        case 1:
+            return std::uniform_real_distribution<double>(-2.0 * typical, 2.0 * typical)(random);
+        default:
+            return std::uniform_real_distribution<double>(0.0, 2.0 * typical)(random);
+        }
+    }
+    std::int16_t integer(int typical) {
+        static const std::int16_t specials[] = {0, 1, 2, 3, 4, -1, -32768, 32767};
+        if (pick(3) == 0) {
+            return specials[pick(std::size(specials))];
+        }
+        return static_cast<std::int16_t>(pick(static_cast<unsigned>(2 * typical + 1)));
+    }
+    unsigned pick(std::size_t n) {
+        return std::uniform_int_distribution<unsigned>(0, static_cast<unsigned>(n - 1))(random);
+    }
+
+    // A worked example with a few fields replaced, or a design of random values.
+    void make_design() {
+        switch (pick(3)) {
+        case 0:
+            load_raised_face_example();
+            break;
+        case 1:
+            load_flat_face_example();
+            break;
+        default:
+            load_blind_flange_example();
+            break;
+        }
+        flange_design_record& d = flange_design;
+        struct real_field {
+            double flange_design_record::*field;
+            double typical;
+        };
+        const real_field fields[] = {
+            {&flange_design_record::g0, 0.5},
+            {&flange_design_record::g1, 1.0},
+            {&flange_design_record::hub_length, 2.0},
+            {&flange_design_record::flange_od, 20.0},
+            {&flange_design_record::flange_id, 10.0},
+            {&flange_design_record::bolt_circle, 17.0},
+            {&flange_design_record::bolt_hole_diameter, 1.0},
+            {&flange_design_record::flange_thickness, 2.0},
+            {&flange_design_record::spacer_thickness, 0.25},
+            {&flange_design_record::contact_distance, 1.25},
+            {&flange_design_record::bolt_diameter, 0.875},
+            {&flange_design_record::bolt_length, 6.0},
+            {&flange_design_record::bolt_area, 1.0},
+            {&flange_design_record::gasket_od, 12.5},
+            {&flange_design_record::gasket_id, 11.0},
+            {&flange_design_record::gasket_width, 0.3},
+            {&flange_design_record::gasket_m, 3.0},
+            {&flange_design_record::gasket_y, 10000.0},
+            {&flange_design_record::flange_modulus, 2.9e7},
+            {&flange_design_record::bolt_modulus, 3.0e7},
+            {&flange_design_record::flange_allowable, 17500.0},
+            {&flange_design_record::hub_allowable, 17500.0},
+            {&flange_design_record::bolt_allowable_ambient, 25000.0},
+            {&flange_design_record::bolt_allowable_design, 20000.0},
+            {&flange_design_record::pressure, 300.0},
+        };
+        const bool all_random = pick(4) == 0;
+        const unsigned changes = all_random ? 1000 : pick(4);
+        for (const auto& f : fields) {
+            if (all_random || pick(std::size(fields)) < changes) {
+                d.*f.field = real(f.typical);
+            }
+        }
+        if (all_random || pick(5) == 0) {
+            d.bolt_count = integer(16);
+            d.threaded_ends = integer(2);
+        }
+        if (pick(4) == 0) {
+            d.flange_category = integer(2);
+        } else if (d.flange_type != 0 || pick(2) == 0) {
+            d.flange_category = static_cast<std::int16_t>(1 + pick(3));
+        }
+        if (pick(20) == 0) {
+            d.flange_type = integer(1);
+        }
+        external_moment = pick(3) == 0 ? real(1000.0) : 1000.0;
+    }
+
+    std::mt19937 random;
+};
+
+// Whatever the design and whatever the user answers, the run ends normally,
+// and a completed run leaves only finite numbers.
+TEST_F(analysis_run, any_design_any_answers_never_a_non_finite_result) {
+    design_generator generator(20261223);
+    script.lenient = true;
+    int completed = 0;
+    int stopped = 0;
+    for (int run = 0; run < 40000; ++run) {
+        generator.make_design();
+        script.log.clear();
+        script.answers.clear();
+        const double factors[] = {0.25, 0.3, 0.27, 0.2, std::nan(""), HUGE_VAL, -0.3};
+        script.factors = {factors[generator.pick(std::size(factors))]};
+        analysis_mark = generator.pick(2) == 0 ? mark_blank : mark_bullet;
+        const char mark_before = analysis_mark;
+
+        const analysis_outcome outcome = run_analysis_steps();
+        std::string which;
+        switch (outcome) {
+        case analysis_outcome::completed:
+            ++completed;
+            EXPECT_EQ(analysis_mark, mark_bullet);
+            ASSERT_TRUE(every_slot_finite(which))
+                << "run " << run << " type " << flange_design.flange_type << " category "
+                << flange_design.flange_category << ": " << which;
+            break;
+        case analysis_outcome::not_defined:
+        case analysis_outcome::invalid_type:
+            EXPECT_EQ(analysis_mark, mark_before);
+            break;
+        default:
+            ++stopped;
+            EXPECT_EQ(analysis_mark, mark_blank);
+            break;
+        }
+        if (outcome == analysis_outcome::stopped) {
+            ASSERT_FALSE(script.log.empty()) << "run " << run << " stopped without a message";
+        }
+    }
+    // The designs must reach both ends often enough to mean something.
+    EXPECT_GT(completed, 4000);
+    EXPECT_GT(stopped, 4000);
+}
+
+}  // namespace
