@@ -45,6 +45,9 @@ mouse_reading mouse_driver_read();
 // pointer there.
 void mouse_driver_set_position(int x, int y);
 
+// The buttons as they are now, without asking the backend.
+unsigned mouse_driver_buttons();
+
 // --- the backends' side ---------------------------------------------------
 // The pointer moved to (x, y) in screen pixels (clamped).
 void mouse_driver_input_motion(int x, int y);

@@ -1,0 +1,368 @@
+#include "platform/headless/headless_backend.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "platform/graphics_surface.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_backend.h"
+
+namespace {
+
+enum class step_kind { key, move, press, release, screenshot, cells };
+
+struct step {
+    step_kind kind;
+    bios_key key{};
+    int x = 0;
+    int y = 0;
+    unsigned button = 0;
+    std::string file;
+};
+
+std::function<void()> exhausted_handler;
+
+[[noreturn]] void fail_run(const std::string& message) {
+    std::fprintf(stderr, "headless: %s\n", message.c_str());
+    std::exit(1);
+}
+
+void default_exhausted() { fail_run("the input script is exhausted while the program waits for input"); }
+
+bool write_cells(const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) {
+        error = std::strerror(errno);
+        return false;
+    }
+    out << headless_screen_text();
+    out.close();
+    if (!out) {
+        error = "write failed";
+        return false;
+    }
+    return true;
+}
+
+class headless_backend final : public video_backend {
+public:
+    explicit headless_backend(std::vector<step> steps) : steps_(std::move(steps)) {}
+
+    bool open(std::string&) override { return true; }
+    void close() override {}
+
+    // Takes the next input step (with the steps before it that are not
+    // input) once the program has seen what the previous one did.
+    void pump() override {
+        if (keyboard_queued() > 0 || !mouse_driver_change_allowed()) return;
+        // Only the script can release a held button: a program waiting for
+        // the release would wait for ever.
+        if (!take_step() && mouse_driver_buttons() != 0) exhausted();
+    }
+
+    void wait() override {
+        if (!take_step()) exhausted();
+    }
+
+    int left() const { return static_cast<int>(steps_.size() - next_); }
+
+private:
+    static void exhausted() {
+        if (exhausted_handler) exhausted_handler();
+        else default_exhausted();
+    }
+
+    // Answers false when no input step was left.
+    bool take_step() {
+        while (next_ < steps_.size()) {
+            const step& s = steps_[next_++];
+            std::string error;
+            switch (s.kind) {
+            case step_kind::key:
+                keyboard_push_key(s.key);
+                return true;
+            case step_kind::move:
+                mouse_driver_input_motion(s.x, s.y);
+                break;
+            case step_kind::press:
+            case step_kind::release:
+                // Without a mouse the buttons do nothing.
+                if (!mouse_driver_present()) break;
+                mouse_driver_input_button(s.button, s.kind == step_kind::press);
+                return true;
+            case step_kind::screenshot:
+                if (!headless_save_png(s.file, error)) fail_run("cannot write " + s.file + ": " + error);
+                break;
+            case step_kind::cells:
+                if (!write_cells(s.file, error)) fail_run("cannot write " + s.file + ": " + error);
+                break;
+            }
+        }
+        return false;
+    }
+
+    std::vector<step> steps_;
+    std::size_t next_ = 0;
+};
+
+headless_backend* running = nullptr;
+
+bool parse_button(const std::string& word, unsigned& button) {
+    if (word == "left") button = mouse_button_left;
+    else if (word == "right") button = mouse_button_right;
+    else return false;
+    return true;
+}
+
+bool parse_key(const std::string& name, bios_key& key) {
+    for (const named_key& k : named_keys())
+        if (k.name == name) {
+            key = k.key;
+            return true;
+        }
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
+        key = {static_cast<std::uint8_t>(name[0]), us_scan_code(name[0])};
+        return true;
+    }
+    if (name.size() == 5 && name.starts_with("alt+")) {
+        key = alt_key(name[4]);
+        return key.scan != 0;
+    }
+    if (name.size() == 6 && name.starts_with("ctrl+")) {
+        key = ctrl_key(name[5]);
+        return key.scan != 0;
+    }
+    return false;
+}
+
+bool parse_int(const std::string& word, int& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || v < -100000 || v > 100000) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool parse_script(std::string_view script, std::vector<step>& steps, bool& mouse_present,
+                  std::string& error) {
+    mouse_present = true;
+    std::istringstream in{std::string(script)};
+    std::string line;
+    int number = 0;
+    bool first_step = true;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string command;
+        if (!(words >> command) || command[0] == '#') continue;
+        std::vector<std::string> args;
+        for (std::string w; words >> w;) args.push_back(w);
+        auto bad = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why + ": " + line;
+            return false;
+        };
+        auto cell_step = [](int row, int col) {
+            return step{step_kind::move, {}, headless_cell_x(col), headless_cell_y(row), 0, {}};
+        };
+        int a = 0, b = 0;
+        unsigned button = 0;
+        if (command == "nomouse") {
+            if (!first_step) return bad("nomouse must come first");
+            mouse_present = false;
+        } else if (command == "key") {
+            bios_key key{};
+            int count = 1;
+            if (args.empty() || args.size() > 2 || !parse_key(args[0], key) ||
+                (args.size() == 2 && (!parse_int(args[1], count) || count < 1)))
+                return bad("unknown key");
+            for (int i = 0; i < count; ++i) steps.push_back({step_kind::key, key, 0, 0, 0, {}});
+        } else if (command == "text") {
+            const std::size_t at = line.find("text") + 5;
+            if (at > line.size()) return bad("nothing to type");
+            for (char c : line.substr(at)) {
+                if (c < 32 || c > 126) return bad("not printable ASCII");
+                steps.push_back({step_kind::key, {static_cast<std::uint8_t>(c), us_scan_code(c)}, 0, 0, 0, {}});
+            }
+        } else if (command == "pair") {
+            if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b) || a < 0 ||
+                a > 255 || b < 0 || b > 255)
+                return bad("expected pair CHAR SCAN (0-255)");
+            steps.push_back({step_kind::key, {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)}, 0, 0, 0, {}});
+        } else if (command == "close") {
+            steps.push_back({step_kind::key, close_button_key, 0, 0, 0, {}});
+        } else if (command == "move") {
+            if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b))
+                return bad("expected move X Y");
+            steps.push_back({step_kind::move, {}, a, b, 0, {}});
+        } else if (command == "cell") {
+            if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b))
+                return bad("expected cell ROW COL");
+            steps.push_back(cell_step(a, b));
+        } else if (command == "press" || command == "release") {
+            if (args.size() != 1 || !parse_button(args[0], button)) return bad("expected left or right");
+            steps.push_back({command == "press" ? step_kind::press : step_kind::release, {}, 0, 0, button, {}});
+        } else if (command == "click") {
+            if ((args.size() != 1 && args.size() != 3) || !parse_button(args[0], button))
+                return bad("expected click BUTTON [ROW COL]");
+            if (args.size() == 3) {
+                if (!parse_int(args[1], a) || !parse_int(args[2], b)) return bad("expected click BUTTON [ROW COL]");
+                steps.push_back(cell_step(a, b));
+            }
+            steps.push_back({step_kind::press, {}, 0, 0, button, {}});
+            steps.push_back({step_kind::release, {}, 0, 0, button, {}});
+        } else if (command == "screenshot" || command == "cells") {
+            if (args.size() != 1) return bad("expected a file name");
+            steps.push_back({command == "screenshot" ? step_kind::screenshot : step_kind::cells, {}, 0, 0, 0, args[0]});
+        } else {
+            return bad("unknown step");
+        }
+        first_step = false;
+    }
+    return true;
+}
+
+std::unique_ptr<headless_backend> make_backend(std::string_view script, std::string& error) {
+    std::vector<step> steps;
+    bool mouse_present = true;
+    if (!parse_script(script, steps, mouse_present, error)) return nullptr;
+    mouse_driver_set_present(mouse_present);
+    keyboard_clear();
+    return std::make_unique<headless_backend>(std::move(steps));
+}
+
+bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
+}  // namespace
+
+// The backend QUENMAR_VIDEO=headless asks for, its script from the file that
+// QUENMAR_SCRIPT names (no script: the first wait for input ends the run).
+std::unique_ptr<video_backend> create_headless_backend_from_environment(std::string& why) {
+    std::string script;
+    const char* path = std::getenv("QUENMAR_SCRIPT");
+    if (path != nullptr && *path != '\0') {
+        std::string error;
+        if (!read_whole_file(path, script, error)) {
+            why = std::string("cannot read the input script ") + path + ": " + error;
+            return nullptr;
+        }
+    }
+    std::string error;
+    auto backend = make_backend(script, error);
+    if (!backend) {
+        why = std::string("input script ") + (path ? path : "") + ", " + error;
+        return nullptr;
+    }
+    running = backend.get();
+    return backend;
+}
+
+bool headless_start(std::string_view script, std::string& error) {
+    auto backend = make_backend(script, error);
+    if (!backend) return false;
+    headless_backend* raw = backend.get();
+    install_video_backend(std::move(backend));
+    running = raw;
+    return true;
+}
+
+bool headless_start_file(const std::string& path, std::string& error) {
+    std::string script;
+    if (!read_whole_file(path, script, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return headless_start(script, error);
+}
+
+int headless_steps_left() {
+    return running != nullptr && current_video_backend() == running ? running->left() : 0;
+}
+
+void headless_on_exhausted(std::function<void()> handler) { exhausted_handler = std::move(handler); }
+
+bool headless_save_png(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(file);
+        error = "out of memory";
+        return false;
+    }
+    std::vector<png_byte> row(surface_width * 3);
+    const auto pixels = surface_pixels();
+    // libpng reports errors by longjmp; nothing with a destructor is created
+    // between here and the end of the writing.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        error = "PNG write failed";
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, surface_width, surface_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < surface_height; ++y) {
+        for (int x = 0; x < surface_width; ++x) {
+            const std::uint32_t rgb = surface_palette[pixels[static_cast<std::size_t>(y) * surface_width + x] & 15];
+            row[x * 3] = static_cast<png_byte>(rgb >> 16);
+            row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
+            row[x * 3 + 2] = static_cast<png_byte>(rgb);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string headless_text(int row, int col, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const surface_cell cell = surface_cell_at(row - 1, col - 1 + i);
+        text += cell.glyph ? static_cast<char>(cell.ch) : '?';
+    }
+    return text;
+}
+
+std::string headless_screen_text() {
+    std::string text;
+    for (int row = 1; row <= surface_text_rows; ++row) text += headless_text(row, 1, surface_text_columns) + '\n';
+    return text;
+}
+
+int headless_cell_x(int col) { return (col - 1) * surface_glyph_width + surface_glyph_width / 2; }
+int headless_cell_y(int row) { return (row - 1) * surface_glyph_height + surface_glyph_height / 2; }

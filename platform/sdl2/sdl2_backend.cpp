@@ -1,0 +1,264 @@
+// The SDL2 display backend: a resizable window showing the framebuffer
+// scaled by a whole number, nearest neighbour, in the palette's exact
+// colours; keys and mouse from SDL's events.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics_surface.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl2/sdl2_keys.h"
+#include "platform/video_backend.h"
+
+namespace {
+
+constexpr const char* window_title = "QUENMAR v4.01";
+constexpr int max_scale = 16;
+
+// Video drivers that show nothing on any screen.
+constexpr const char* invisible_drivers[] = {"offscreen", "dummy", "evdev"};
+
+int scale_from_environment() {
+    const char* text = std::getenv("QUENMAR_SCALE");
+    if (text == nullptr || *text == '\0') return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 1 || value > max_scale) return 0;
+    return static_cast<int>(value);
+}
+
+std::string no_display_reason(const char* sdl_error) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool none_set = (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0');
+    if (none_set) return "No display is set: DISPLAY and WAYLAND_DISPLAY are empty.";
+    return std::string("The display cannot be opened: ") + sdl_error;
+}
+
+class sdl2_backend final : public video_backend {
+public:
+    ~sdl2_backend() override {
+        close();
+        if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    bool open(std::string& why) override {
+        // SIGINT and SIGTERM end the program as they would without SDL.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (!video_started_) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                why = no_display_reason(SDL_GetError());
+                return false;
+            }
+            video_started_ = true;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        for (const char* invisible : invisible_drivers) {
+            if (driver != nullptr && std::strcmp(driver, invisible) == 0) {
+                why = std::string("The video driver \"") + driver + "\" shows nothing";
+                const std::string reason = no_display_reason("");
+                why += reason.starts_with("No display") ? "; " + reason : std::string(".");
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                video_started_ = false;
+                return false;
+            }
+        }
+        int scale = scale_from_environment();
+        if (scale == 0) scale = fitting_scale();
+        window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   surface_width * scale, surface_height * scale, SDL_WINDOW_RESIZABLE);
+        if (window_ == nullptr) {
+            why = std::string("The window cannot be opened: ") + SDL_GetError();
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ != nullptr)
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         surface_width, surface_height);
+        if (texture_ == nullptr) {
+            why = std::string("The window cannot be drawn: ") + SDL_GetError();
+            close();
+            return false;
+        }
+        SDL_StartTextInput();
+        cursor_visible_ = -1;
+        shown_generation_ = surface_generation() - 1;
+        present_if_changed();
+        return true;
+    }
+
+    void close() override {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        held_.clear();
+    }
+
+    void pump() override {
+        if (window_ == nullptr) return;
+        carry_out_warp();
+        for (SDL_Event e; SDL_PollEvent(&e) == 1;) held_.push_back(e);
+        // One at a time, and not past a button change the program has not
+        // read yet: a press and its release that arrive together stay a click.
+        while (!held_.empty() && mouse_driver_change_allowed()) {
+            const SDL_Event e = held_.front();
+            held_.pop_front();
+            apply(e);
+        }
+        present_if_changed();
+    }
+
+    void wait() override {
+        if (window_ == nullptr) return;
+        pump();
+        if (!held_.empty() || keyboard_queued() > 0 || mouse_driver_buttons() != 0) return;
+        present_if_changed();
+        SDL_Event e;
+        if (SDL_WaitEvent(&e) == 1) held_.push_back(e);
+    }
+
+private:
+    static int fitting_scale() {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+        // Room for the window manager's title bar.
+        constexpr int decoration_px = 48;
+        const int scale = std::min(usable.w / surface_width, (usable.h - decoration_px) / surface_height);
+        return std::clamp(scale, 1, max_scale);
+    }
+
+    // The framebuffer's place in the window: the largest whole-number scale
+    // that fits, centred (a letterbox only when the window was resized).
+    SDL_Rect placement(int width, int height) const {
+        const int scale = std::max(1, std::min(width / surface_width, height / surface_height));
+        return {(width - surface_width * scale) / 2, (height - surface_height * scale) / 2,
+                surface_width * scale, surface_height * scale};
+    }
+
+    void window_to_screen(int wx, int wy, int& x, int& y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const SDL_Rect r = placement(w, h);
+        const int scale = r.w / surface_width;
+        x = (wx - r.x) / scale;
+        y = (wy - r.y) / scale;
+    }
+
+    void carry_out_warp() {
+        int x = 0, y = 0;
+        if (!mouse_driver_take_warp(x, y)) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const SDL_Rect r = placement(w, h);
+        const int scale = r.w / surface_width;
+        SDL_WarpMouseInWindow(window_, r.x + x * scale + scale / 2, r.y + y * scale + scale / 2);
+        // The motion event of the warp must not move the pointer elsewhere.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_MOUSEMOTION);
+    }
+
+    void apply(const SDL_Event& e) {
+        int x = 0, y = 0;
+        switch (e.type) {
+        case SDL_QUIT:
+            // The close button asks the exit question like Alt+X.
+            keyboard_push_key(close_button_key);
+            break;
+        case SDL_KEYDOWN: {
+            const sdl2_key_down down =
+                sdl2_translate_key_down(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
+            if (down.key) keyboard_push_key(*down.key);
+            drop_text_ = down.drop_text;
+            text_scan_ = down.scan;
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (drop_text_) {
+                drop_text_ = false;
+                break;
+            }
+            for (std::uint8_t c : sdl2_translate_text(e.text.text)) keyboard_push_key({c, text_scan_});
+            break;
+        case SDL_MOUSEMOTION:
+            window_to_screen(e.motion.x, e.motion.y, x, y);
+            mouse_driver_input_motion(x, y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            window_to_screen(e.button.x, e.button.y, x, y);
+            mouse_driver_input_motion(x, y);
+            const unsigned button = e.button.button == SDL_BUTTON_LEFT    ? mouse_button_left
+                                    : e.button.button == SDL_BUTTON_RIGHT ? mouse_button_right
+                                                                          : 0;
+            if (button != 0) mouse_driver_input_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            // A resize or an uncovered window needs the picture again.
+            shown_generation_ = surface_generation() - 1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void present_if_changed() {
+        const int visible = mouse_driver_visible() ? 1 : 0;
+        if (visible != cursor_visible_) {
+            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+            cursor_visible_ = visible;
+        }
+        if (shown_generation_ == surface_generation()) return;
+        shown_generation_ = surface_generation();
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        const auto source = surface_pixels();
+        for (int y = 0; y < surface_height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            const std::uint8_t* in = source.data() + static_cast<std::size_t>(y) * surface_width;
+            for (int x = 0; x < surface_width; ++x) row[x] = 0xFF000000u | surface_palette[in[x] & 15];
+        }
+        SDL_UnlockTexture(texture_);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const SDL_Rect target = placement(w, h);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool video_started_ = false;
+    std::deque<SDL_Event> held_;
+    std::uint64_t shown_generation_ = 0;
+    int cursor_visible_ = -1;
+    bool drop_text_ = false;
+    std::uint8_t text_scan_ = 0;
+};
+
+std::unique_ptr<video_backend> make_sdl2_backend() { return std::make_unique<sdl2_backend>(); }
+
+// Linking this library makes SDL2 the program's display backend.
+[[maybe_unused]] const bool registered = (register_display_backend(&make_sdl2_backend), true);
+
+}  // namespace
