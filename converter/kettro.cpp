@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kettro {
 
 namespace {
@@ -70,6 +74,73 @@ constexpr std::string_view epilog = "grestore\n";
 constexpr std::string_view line_prefix = "(";
 constexpr std::string_view line_suffix = ") showline\nAdvanceLine\n";
 
+// Converts the run of bytes before the first line feed, form feed, carriage
+// return or tab, at most `limit` bytes of it, appending it to `out` at
+// `stored` with each backslash and parenthesis escaped; answers the number
+// of bytes taken.  Sixteen bytes are classified at a time, and escapes are
+// inserted by position, so that ordinary text costs no branch per byte.  It
+// may read up to block_slack bytes past `limit` and write up to 16 bytes
+// past the text it stores; both buffers carry that slack.
+std::size_t convert_run(const unsigned char* in, std::size_t limit, char* out, std::size_t& stored) {
+    std::size_t taken = 0;
+    char* destination = out + stored;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i form_feed = _mm_set1_epi8('\f');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open_parenthesis = _mm_set1_epi8('(');
+    const __m128i close_parenthesis = _mm_set1_epi8(')');
+    const auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const auto store = [](char* at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes); };
+    while (taken < limit) {
+        const unsigned char* source = in + taken;
+        const __m128i chunk = load(source);
+        const __m128i controls =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, line_feed), _mm_cmpeq_epi8(chunk, form_feed)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, tab)));
+        const __m128i escapes =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, backslash),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, open_parenthesis), _mm_cmpeq_epi8(chunk, close_parenthesis)));
+        std::size_t take = limit - taken < 16 ? limit - taken : 16;
+        unsigned valid = (1u << take) - 1;
+        const unsigned control_mask = static_cast<unsigned>(_mm_movemask_epi8(controls)) & valid;
+        if (control_mask != 0) {
+            take = static_cast<std::size_t>(__builtin_ctz(control_mask));
+            valid = (1u << take) - 1;
+        }
+        unsigned escape_mask = static_cast<unsigned>(_mm_movemask_epi8(escapes)) & valid;
+        std::size_t from = 0;
+        while (escape_mask != 0) {
+            const auto at = static_cast<std::size_t>(__builtin_ctz(escape_mask));
+            store(destination, load(source + from));
+            destination += at - from;
+            *destination++ = '\\';
+            from = at;
+            escape_mask &= escape_mask - 1;
+        }
+        store(destination, load(source + from));
+        destination += take - from;
+        taken += take;
+        if (control_mask != 0) break;
+    }
+#else
+    for (; taken < limit; ++taken) {
+        const unsigned char byte = in[taken];
+        const byte_kind kind = byte_kinds[byte];
+        if (kind == byte_kind::escaped) {
+            *destination++ = '\\';
+        } else if (kind != byte_kind::plain) {
+            break;
+        }
+        *destination++ = static_cast<char>(byte);
+    }
+#endif
+    stored = static_cast<std::size_t>(destination - out);
+    return taken;
+}
+
 void warn_long_line(std::FILE* warnings, const text_line& line) {
     if (warnings == nullptr) return;
     std::fputs("Warning: long line. May be truncated.\n", warnings);
@@ -109,11 +180,11 @@ bool fd_sink::write(const char* data, std::size_t size, int& error_number) {
 }
 
 line_reader::line_reader(byte_source& source, std::size_t block_size)
-    : source_(source), block_(block_size > 0 ? block_size : 1) {}
+    : source_(source), block_((block_size > 0 ? block_size : 1) + block_slack), block_size_(block_size > 0 ? block_size : 1) {}
 
 bool line_reader::refill() {
     if (exhausted_) return false;
-    const long got = source_.read(block_.data(), block_.size(), error_number_);
+    const long got = source_.read(block_.data(), block_size_, error_number_);
     if (got > 0) {
         position_ = 0;
         filled_ = static_cast<std::size_t>(got);
@@ -143,20 +214,24 @@ void line_reader::read_line(text_line& line) {
     line.length = 0;
     int columns = 0;
     for (;;) {
-        // Fast path: copy the run of plain bytes that fits below the column
-        // limit straight from the block.
+        // Fast path: convert the run of one-column bytes that fits below the
+        // column limit straight from the block.
         if (columns < max_line_columns && position_ < filled_) {
             const std::size_t room = static_cast<std::size_t>(max_line_columns - columns);
             const std::size_t available = filled_ - position_;
             const std::size_t limit = room < available ? room : available;
-            const unsigned char* run = block_.data() + position_;
-            std::size_t run_length = 0;
-            while (run_length < limit && byte_kinds[run[run_length]] == byte_kind::plain) ++run_length;
-            std::memcpy(line.text + line.length, run, run_length);
-            line.length += run_length;
-            columns += static_cast<int>(run_length);
-            position_ += run_length;
-            if (run_length == limit) continue;
+            const std::size_t taken = convert_run(block_.data() + position_, limit, line.text, line.length);
+            columns += static_cast<int>(taken);
+            position_ += taken;
+            // The run stopped at a byte in the block and below the column
+            // limit; a line feed, by far the most frequent, ends the line here.
+            if (taken < limit && block_[position_] == '\n') {
+                ++position_;
+                line.columns = columns;
+                line.end = line_end::line_feed;
+                return;
+            }
+            if (taken == limit) continue;
         }
 
         const int byte = next_byte();
@@ -174,12 +249,10 @@ void line_reader::read_line(text_line& line) {
         case byte_kind::line_feed:
             line.end = line_end::line_feed;
             line.columns = columns;
-            line.text[line.length] = '\0';
             return;
         case byte_kind::form_feed:
             line.end = line_end::form_feed;
             line.columns = columns;
-            line.text[line.length] = '\0';
             return;
         case byte_kind::escaped:
             line.text[line.length++] = '\\';
@@ -201,7 +274,6 @@ void line_reader::read_line(text_line& line) {
         }
     }
     line.columns = columns;
-    line.text[line.length] = '\0';
 }
 
 ps_writer::ps_writer(byte_sink& sink, std::size_t block_size)
@@ -230,19 +302,22 @@ void ps_writer::put(std::string_view text) {
     used_ += text.size();
 }
 
-void ps_writer::put_line(std::string_view converted) {
-    // A converted line with its wrapping always fits an empty block (at
-    // least 4096 bytes), so one check keeps the three copies in bounds.
-    const std::size_t size = line_prefix.size() + converted.size() + line_suffix.size();
-    if (size > block_.size() - used_) flush();
-    char* out = block_.data() + used_;
-    std::memcpy(out, line_prefix.data(), line_prefix.size());
-    out += line_prefix.size();
-    std::memcpy(out, converted.data(), converted.size());
-    out += converted.size();
-    std::memcpy(out, line_suffix.data(), line_suffix.size());
-    used_ += size;
+char* ps_writer::begin_line() {
+    // A line with its wrapping always fits an empty block (at least 4096
+    // bytes), so one check keeps all of it in bounds.
+    if (line_prefix.size() + line_buffer_bytes + line_suffix.size() > block_.size() - used_) flush();
+    std::memcpy(block_.data() + used_, line_prefix.data(), line_prefix.size());
+    used_ += line_prefix.size();
+    return block_.data() + used_;
 }
+
+void ps_writer::end_line(std::size_t length) {
+    used_ += length;
+    std::memcpy(block_.data() + used_, line_suffix.data(), line_suffix.size());
+    used_ += line_suffix.size();
+}
+
+void ps_writer::cancel_line() { used_ -= line_prefix.size(); }
 
 convert_status convert(line_reader& input, ps_writer& output, std::FILE* warnings) {
     text_line line;
@@ -252,16 +327,20 @@ convert_status convert(line_reader& input, ps_writer& output, std::FILE* warning
         output.put(page_start);
         int page_lines = 0;
         while (page_lines < lines_per_page && !input.at_end()) {
+            line.text = output.begin_line();
             input.read_line(line);
             if (input.failed()) return convert_status::read_failed;
             if (line.end == line_end::form_feed) {
-                if (line.length > 0) output.put_line(line.view());
+                if (line.length > 0)
+                    output.end_line(line.length);
+                else
+                    output.cancel_line();
                 output.put(page_end);
                 output.put(page_start);
                 page_lines = 0;
             } else {
                 if (line.columns > long_line_columns) warn_long_line(warnings, line);
-                output.put_line(line.view());
+                output.end_line(line.length);
                 ++page_lines;
             }
             if (output.failed()) return convert_status::write_failed;

@@ -26,6 +26,11 @@ inline constexpr int lines_per_page = 56;
 // Every input column can become two output characters (an escaped byte), so
 // a converted line holds at most 1022 characters.
 inline constexpr std::size_t line_capacity = 2 * max_line_columns + 1;
+// The fast conversion moves sixteen bytes at a time and may read up to this
+// many bytes past the data of the input block and write up to sixteen past
+// the end of the converted text; the buffers carry that much spare room.
+inline constexpr std::size_t block_slack = 32;
+inline constexpr std::size_t line_slack = 16;
 
 // Where the bytes of the input come from.
 class byte_source {
@@ -72,9 +77,15 @@ enum class line_end {
     end_of_input,  // the read hit the end of the input (or failed)
 };
 
+// The buffer a line is converted into must hold this many bytes.
+inline constexpr std::size_t line_buffer_bytes = line_capacity + line_slack;
+
+// One converted line.  The text lives in storage of line_buffer_bytes that
+// the caller provides (the output block itself, when converting), and is
+// not terminated: NUL bytes are ordinary bytes.
 struct text_line {
-    char text[line_capacity];
-    std::size_t length = 0;  // bytes in text; NUL bytes are ordinary bytes
+    char* text = nullptr;
+    std::size_t length = 0;  // bytes of converted text
     int columns = 0;         // input columns taken: 1 a byte, 8 a tab
     line_end end = line_end::end_of_input;
 
@@ -89,9 +100,9 @@ class line_reader {
 public:
     line_reader(byte_source& source, std::size_t block_size);
 
-    // Reads and converts one line: a backslash is doubled, a parenthesis gets
-    // a backslash before it, a tab becomes eight blanks, every other byte is
-    // kept as it is.
+    // Reads and converts one line into line.text: a backslash is doubled, a
+    // parenthesis gets a backslash before it, a tab becomes eight blanks,
+    // every other byte is kept as it is.
     void read_line(text_line& line);
 
     // True once a read has hit the end of the input; a read that stops just
@@ -107,7 +118,8 @@ private:
     bool refill();
 
     byte_source& source_;
-    std::vector<unsigned char> block_;
+    std::vector<unsigned char> block_;  // block_size_ bytes of data and the slack
+    std::size_t block_size_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
     bool exhausted_ = false;  // the source has nothing more to give
@@ -123,8 +135,13 @@ public:
     ps_writer(byte_sink& sink, std::size_t block_size);
 
     void put(std::string_view text);
-    // Writes one converted line as "(text) showline" and "AdvanceLine".
-    void put_line(std::string_view converted);
+    // A line is converted straight into the block: begin_line writes the
+    // opening parenthesis and answers where line_buffer_bytes of text may
+    // go; end_line closes it with ") showline" and "AdvanceLine";
+    // cancel_line takes the opening parenthesis back.
+    char* begin_line();
+    void end_line(std::size_t length);
+    void cancel_line();
     bool flush();
 
     bool failed() const { return failed_; }

@@ -124,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     memory_source source(text, text_size, piece, fail_at_end);
     kettro::line_reader reader(source, block_size);
+    std::vector<char> storage(kettro::line_buffer_bytes);
     kettro::text_line line;
+    line.text = storage.data();
     std::size_t line_number = 0;
     while (!model.at_end) {
         if (reader.at_end()) mismatch("early end", line_number);
