@@ -8,6 +8,7 @@
 
 #include "platform/critical_error.h"
 #include "platform/graphics_surface.h"
+#include "ui/disk_error.h"
 #include "ui/events.h"
 
 screen_info_record* screen_info = nullptr;
@@ -116,7 +117,7 @@ void release_records() {
 
 void graphics_init() {
     // The disk-error handler is in force from here to the end of the run.
-    set_critical_error_handler(default_critical_error_handler);
+    install_disk_error_handler();
 
     release_records();  // a second start replaces the records of the first
     cell_size = new (std::nothrow) cell_size_record{};
