@@ -1,0 +1,569 @@
+// qmr: analyse, show, create and edit flange design files from the command
+// line, with the same engine, design file and report as the interactive
+// program.
+//
+//   qmr report DESIGN.qmr [--moment IN_LB] [--head-factor C] [--hub yes|no]
+//                         [--bolt-area ignore|stop] [--json] [-o FILE]
+//   qmr show DESIGN.qmr
+//   qmr new DESIGN.qmr [--force] [name=value ...]
+//   qmr set DESIGN.qmr name=value ...
+//
+// Standard output carries only the requested text (the report, the JSON
+// object or the name=value listing); every message goes to standard error,
+// one a line.  Exit status: 0 done, 2 the design was refused or its analysis
+// stopped, 1 anything else (usage, unreadable design file, output that could
+// not be written, a refused name=value).
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <clocale>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/flange_design.h"
+#include "analysis/prompt.h"
+#include "files/design_file.h"
+#include "files/report.h"
+#include "platform/file_services.h"
+
+#ifndef QUENMAR_VERSION
+#define QUENMAR_VERSION "4.01"
+#endif
+
+namespace {
+
+constexpr int exit_done = 0;
+constexpr int exit_failure = 1;
+constexpr int exit_refused = 2;
+
+void say(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+std::string trim_blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool same_label(std::string_view label, std::string_view word) {
+    const std::string trimmed = trim_blanks(label);
+    if (trimmed.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(trimmed[i])) != word[i]) return false;
+    return true;
+}
+
+// Answers the analyses from the command line's options and writes every
+// message to standard error as it comes, in order.
+class command_line_prompt final : public prompt_interface {
+public:
+    std::string prefix;          // put before message boxes (the file name while loading)
+    std::string hub_answer = "yes";
+    std::string bolt_area_answer = "stop";
+    double head_factor_answer = 0.3;
+    std::vector<std::string> messages;
+
+    void message_box(bell, const std::string& text) override { show(prefix + text); }
+    // The geometry listing: Okay, so that every message is shown.
+    char question_box(bell, const std::string& text) override {
+        show(text);
+        return 'O';
+    }
+    char dialog(bell, int, int, const std::vector<std::string>& lines,
+                const std::vector<prompt_button>& buttons) override {
+        std::string joined;
+        for (const auto& line : lines) {
+            const std::string part = trim_blanks(line);
+            if (part.empty()) continue;
+            if (!joined.empty()) joined += ' ';
+            joined += part;
+        }
+        show(joined);
+        for (const auto& button : buttons)
+            if (same_label(button.label, hub_answer) || same_label(button.label, bolt_area_answer))
+                return button.hot;
+        return buttons.empty() ? 'O' : buttons.back().hot;
+    }
+    double ask_head_factor(double) override { return head_factor_answer; }
+
+private:
+    void show(const std::string& line) {
+        messages.push_back(line);
+        say(line);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Numbers as the data screens read them: an optional sign, digits with an
+// optional decimal point, an optional exponent (E, e, D or d, an optional
+// sign, digits).  The whole text must be the number; no blanks, nan, inf or
+// hexadecimal.  Independent of the locale.
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+enum class number_status { ok, not_a_number, out_of_range };
+
+number_status parse_real(std::string_view text, double& value) {
+    std::string plain;  // the same number in the C library's own spelling
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    std::size_t digits = 0;
+    while (i < text.size() && is_digit(text[i])) plain += text[i++], ++digits;
+    if (i < text.size() && text[i] == '.') {
+        plain += text[i++];
+        while (i < text.size() && is_digit(text[i])) plain += text[i++], ++digits;
+    }
+    if (digits == 0) return number_status::not_a_number;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        std::size_t exponent_digits = 0;
+        while (i < text.size() && is_digit(text[i])) plain += text[i++], ++exponent_digits;
+        if (exponent_digits == 0) return number_status::not_a_number;
+    }
+    if (i != text.size()) return number_status::not_a_number;
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    const double converted = strtod_l(plain.c_str(), &end, c_locale);
+    if (end != plain.c_str() + plain.size()) return number_status::not_a_number;
+    // Underflow comes back as the nearest subnormal or zero, which is the
+    // value; overflow has no value.
+    if (!std::isfinite(converted)) return number_status::out_of_range;
+    value = converted;
+    return number_status::ok;
+}
+
+// An int16 field: an optional sign and decimal digits.
+number_status parse_int16(std::string_view text, std::int16_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return number_status::not_a_number;
+    long magnitude = 0;
+    bool too_large = false;
+    for (; i < text.size(); ++i) {
+        if (!is_digit(text[i])) return number_status::not_a_number;
+        if (!too_large) magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 32768) too_large = true;
+    }
+    const long signed_value = negative ? -magnitude : magnitude;
+    if (too_large || signed_value < -32768 || signed_value > 32767) return number_status::out_of_range;
+    value = static_cast<std::int16_t>(signed_value);
+    return number_status::ok;
+}
+
+// ---------------------------------------------------------------------------
+// Output.
+
+// Writes everything to standard output; a closed pipe or a full disk is a
+// failure that the caller turns into exit status 1.
+bool write_standard_output(std::string_view text) {
+    platform_file out;
+    out.attach(1, file_mode::binary, false, "standard output");
+    if (out.write(text)) return true;
+    say(std::string("qmr: error writing standard output: ") + std::strerror(out.error()));
+    return false;
+}
+
+bool write_output_file(const std::string& name, std::string_view text, file_mode mode) {
+    platform_file out;
+    bool ok = out.open(name, file_access::write, mode);
+    ok = ok && out.write(text);
+    ok = out.is_open() ? out.close() && ok : ok;
+    if (!ok) say("qmr: " + name + ": cannot write: " + std::strerror(out.error()));
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Design files.
+
+void start_empty_design() {
+    clear_inputs();
+    clear_results();
+    std::memset(description, 0, sizeof description);
+    analysis_mark = mark_blank;
+}
+
+// Loads a design for show and set: every stored field as it is, the stored
+// output device included.
+bool load_stored_design(const std::string& name) {
+    start_empty_design();
+    design_image image = current_design_image();
+    switch (read_design_image(name, image)) {
+    case design_read_status::loaded:
+        apply_design_image(image);
+        return true;
+    case design_read_status::not_found:
+        say(name + ": read_file: File not found!");
+        return false;
+    case design_read_status::not_design:
+        say(name + ": Not a valid flange data file!");
+        return false;
+    case design_read_status::read_error:
+        say(name + ": read_file: Error on read!");
+        return false;
+    }
+    return false;
+}
+
+std::string description_text() {
+    return std::string(description, strnlen(description, design_description_size));
+}
+
+std::string format_real(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+struct assignment {
+    const design_field* field = nullptr;  // null: the description
+    std::string text;
+    double real = 0.0;
+    std::int16_t int16 = 0;
+};
+
+// Parses name=value arguments; on the first bad one says why (naming it)
+// and answers nothing.
+std::optional<std::vector<assignment>> parse_assignments(const std::string& command,
+                                                         const std::vector<std::string>& arguments) {
+    std::vector<assignment> parsed;
+    for (const auto& argument : arguments) {
+        const auto equals = argument.find('=');
+        if (equals == std::string::npos) {
+            say("qmr " + command + ": expected name=value: " + argument);
+            return std::nullopt;
+        }
+        const std::string name = argument.substr(0, equals);
+        const std::string value = argument.substr(equals + 1);
+        assignment a;
+        a.text = value;
+        if (name == "description") {
+            if (value.size() > design_description_size) {
+                say("qmr " + command + ": description has " + std::to_string(value.size()) +
+                    " bytes, more than " + std::to_string(design_description_size));
+                return std::nullopt;
+            }
+            parsed.push_back(a);
+            continue;
+        }
+        for (const auto& field : design_fields)
+            if (name == field.name) a.field = &field;
+        if (a.field == nullptr) {
+            say("qmr " + command + ": unknown field name: " + name);
+            return std::nullopt;
+        }
+        const number_status status = a.field->int16_member != nullptr
+                                         ? parse_int16(value, a.int16)
+                                         : parse_real(value, a.real);
+        if (status == number_status::not_a_number) {
+            say("qmr " + command + ": " + name + ": not a number: " + value);
+            return std::nullopt;
+        }
+        if (status == number_status::out_of_range) {
+            say("qmr " + command + ": " + name + ": out of range for " +
+                (a.field->int16_member != nullptr ? "a 16-bit integer" : "a double") + ": " + value);
+            return std::nullopt;
+        }
+        parsed.push_back(a);
+    }
+    return parsed;
+}
+
+void apply_assignments(const std::vector<assignment>& assignments) {
+    for (const auto& a : assignments) {
+        if (a.field == nullptr) {
+            std::memset(description, 0, sizeof description);
+            std::memcpy(description, a.text.data(), a.text.size());
+        } else if (a.field->int16_member != nullptr) {
+            flange_design.*a.field->int16_member = a.int16;
+        } else {
+            flange_design.*a.field->real_member = a.real;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// JSON.
+
+// Code page 437's upper half, for the description in JSON.
+const char* const cp437_upper[128] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
+};
+
+std::string cp437_to_utf8(std::string_view text) {
+    std::string utf8;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) utf8 += c;
+        else utf8 += cp437_upper[byte - 0x80];
+    }
+    return utf8;
+}
+
+struct result_slot {
+    const char* name;
+    double analysis_results_record::*member;
+};
+
+using arr = analysis_results_record;
+const result_slot result_slots[] = {
+    {"W_op", &arr::W_op},       {"W_gs", &arr::W_gs},         {"H", &arr::H},
+    {"Hd", &arr::Hd},           {"Hg", &arr::Hg},             {"Ht", &arr::Ht},
+    {"Hc", &arr::Hc},           {"Q", &arr::Q},               {"hd", &arr::hd},
+    {"hg", &arr::hg},           {"ht", &arr::ht},             {"Md", &arr::Md},
+    {"Mg", &arr::Mg},           {"Mt", &arr::Mt},             {"Mo_op", &arr::Mo_op},
+    {"Mo_gs", &arr::Mo_gs},     {"Mh", &arr::Mh},             {"Ms", &arr::Ms},
+    {"Sr_op", &arr::Sr_op},     {"St_op", &arr::St_op},       {"Sh_op", &arr::Sh_op},
+    {"Sb_op", &arr::Sb_op},     {"Sr_gs", &arr::Sr_gs},       {"St_gs", &arr::St_gs},
+    {"Sh_gs", &arr::Sh_gs},     {"Sb_gs", &arr::Sb_gs},       {"theta_E", &arr::theta_E},
+    {"factor_f", &arr::factor_f}, {"factor_F", &arr::factor_F}, {"factor_V", &arr::factor_V},
+    {"factor_T", &arr::factor_T}, {"factor_U", &arr::factor_U}, {"factor_Y", &arr::factor_Y},
+    {"factor_Z", &arr::factor_Z}, {"factor_K", &arr::factor_K},
+};
+
+const char* outcome_name(analysis_outcome outcome) {
+    switch (outcome) {
+    case analysis_outcome::not_defined: return "not_defined";
+    case analysis_outcome::invalid_type: return "invalid_type";
+    case analysis_outcome::geometry_errors: return "geometry_errors";
+    case analysis_outcome::stopped: return "stopped";
+    case analysis_outcome::completed: return "completed";
+    }
+    return "unknown";
+}
+
+std::string json_text(const std::string& name, analysis_outcome outcome,
+                      const std::vector<std::string>& messages) {
+    nlohmann::ordered_json root;
+    root["file"] = name;
+    root["outcome"] = outcome_name(outcome);
+    nlohmann::ordered_json inputs;
+    inputs["description"] = cp437_to_utf8(description_text());
+    for (const auto& field : design_fields) {
+        if (field.int16_member != nullptr) inputs[field.name] = flange_design.*field.int16_member;
+        else inputs[field.name] = flange_design.*field.real_member;  // NaN, inf: null
+    }
+    inputs["external_moment"] = external_moment;
+    inputs["head_factor"] = head_factor;
+    root["inputs"] = inputs;
+    if (outcome == analysis_outcome::completed) {
+        nlohmann::ordered_json results;
+        for (const auto& slot : result_slots) results[slot.name] = analysis_results.*slot.member;
+        root["results"] = results;
+        root["joint_efficiencies"] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4};
+        root["t_required_op"] = analysis_results.t_required_op;
+        root["t_required_gs"] = analysis_results.t_required_gs;
+        nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+        for (const auto& check : report_checks()) {
+            nlohmann::ordered_json entry;
+            entry["label"] = cp437_to_utf8(check.label);
+            entry["value"] = check.value;
+            entry["allowable"] = check.allowable;
+            entry["verdict"] = check.pass ? "PASS" : "FAIL";
+            checks.push_back(entry);
+        }
+        root["checks"] = checks;
+    }
+    std::vector<std::string> utf8_messages;
+    for (const auto& message : messages) utf8_messages.push_back(cp437_to_utf8(message));
+    root["messages"] = utf8_messages;
+    // A file name that is not UTF-8 is shown with replacement characters.
+    return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// ---------------------------------------------------------------------------
+// Commands.
+
+struct report_options {
+    std::string design;
+    std::string moment = "0";
+    std::string head_factor = "0.3";
+    std::string hub = "yes";
+    std::string bolt_area = "stop";
+    bool json = false;
+    std::string output;
+};
+
+int run_report(const report_options& options) {
+    double moment_in_lb = 0.0;
+    double factor = 0.0;
+    struct number_option {
+        const char* option;
+        const std::string& text;
+        double& value;
+    };
+    for (const number_option& n : {number_option{"--moment", options.moment, moment_in_lb},
+                                   number_option{"--head-factor", options.head_factor, factor}}) {
+        const number_status status = parse_real(n.text, n.value);
+        if (status != number_status::ok) {
+            say(std::string("qmr report: ") + n.option + ": " +
+                (status == number_status::not_a_number ? "not a number: " : "out of range: ") + n.text);
+            return exit_failure;
+        }
+    }
+
+    command_line_prompt answers;
+    answers.hub_answer = options.hub;
+    answers.bolt_area_answer = options.bolt_area;
+    answers.head_factor_answer = factor;
+    set_prompt(&answers);
+
+    // What the Open command does, then what the Analyze command does.
+    start_empty_design();
+    std::string name = options.design;
+    answers.prefix = options.design + ": ";
+    const design_read_status status = read_file(name);
+    answers.prefix.clear();
+    if (status != design_read_status::loaded) return exit_failure;
+    design_defined = 1;
+    external_moment = moment_in_lb;
+
+    const analysis_outcome outcome = run_analysis_steps();
+    const bool completed = outcome == analysis_outcome::completed;
+
+    std::string text;
+    if (options.json) text = json_text(options.design, outcome, answers.messages);
+    else if (completed) text = report_text();
+    if (!text.empty()) {
+        const bool written = options.output.empty()
+                                 ? write_standard_output(text)
+                                 : write_output_file(options.output, text,
+                                                     options.json ? file_mode::binary : file_mode::text);
+        if (!written) return exit_failure;
+    }
+    return completed ? exit_done : exit_refused;
+}
+
+int run_show(const std::string& design) {
+    if (!load_stored_design(design)) return exit_failure;
+    std::string text = "description=" + description_text() + "\n";
+    for (const auto& field : design_fields) {
+        text += field.name;
+        text += '=';
+        if (field.int16_member != nullptr) text += std::to_string(flange_design.*field.int16_member);
+        else text += format_real(flange_design.*field.real_member);
+        text += '\n';
+    }
+    return write_standard_output(text) ? exit_done : exit_failure;
+}
+
+int save_design(const std::string& design) {
+    command_line_prompt messages;
+    set_prompt(&messages);
+    const bool saved = save_file(design);
+    set_prompt(nullptr);
+    return saved ? exit_done : exit_failure;
+}
+
+int run_new(const std::string& design, bool force, const std::vector<std::string>& arguments) {
+    const auto assignments = parse_assignments("new", arguments);
+    if (!assignments) return exit_failure;
+    std::error_code error;
+    const auto existing = std::filesystem::symlink_status(design, error);
+    if (std::filesystem::exists(existing) && !force) {
+        say("qmr new: " + design + " already exists (--force replaces it)");
+        return exit_failure;
+    }
+    start_empty_design();
+    apply_assignments(*assignments);
+    return save_design(design);
+}
+
+int run_set(const std::string& design, const std::vector<std::string>& arguments) {
+    const auto assignments = parse_assignments("set", arguments);
+    if (!assignments) return exit_failure;
+    if (!load_stored_design(design)) return exit_failure;
+    apply_assignments(*assignments);
+    return save_design(design);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A closed pipe on standard output must come back as a write error.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    CLI::App app{"qmr: check bolted flange designs (ASME VIII Div. 1 Appendix 2, Appendix Y, "
+                 "UG-34) from the command line",
+                 "qmr"};
+    app.set_version_flag("--version", std::string("qmr ") + QUENMAR_VERSION);
+    app.require_subcommand(1);
+
+    report_options report;
+    CLI::App* report_command =
+        app.add_subcommand("report", "Analyse a design file and write its report to standard output");
+    report_command->add_option("design", report.design, "Design file (.qmr)")->required();
+    report_command->add_option("--moment", report.moment, "External moment, in-lb (default 0)");
+    report_command->add_option("--head-factor", report.head_factor,
+                               "UG-34 head attachment factor C (default 0.3)");
+    report_command->add_option("--hub", report.hub,
+                               "Loose flange: consider the hub's strengthening effect (default yes)")
+        ->check(CLI::IsMember({"yes", "no"}));
+    report_command->add_option("--bolt-area", report.bolt_area,
+                               "When the required bolt area exceeds the available: ignore or stop "
+                               "(default stop)")
+        ->check(CLI::IsMember({"ignore", "stop"}));
+    report_command->add_flag("--json", report.json, "Write one JSON object instead of the report");
+    report_command->add_option("-o,--output", report.output,
+                               "Write to FILE (DOS text, CR LF) instead of standard output");
+
+    std::string show_design;
+    CLI::App* show_command =
+        app.add_subcommand("show", "List a design file's stored inputs as name=value lines");
+    show_command->add_option("design", show_design, "Design file (.qmr)")->required();
+
+    std::string new_design;
+    bool new_force = false;
+    std::vector<std::string> new_assignments;
+    CLI::App* new_command = app.add_subcommand("new", "Create a design file");
+    new_command->add_option("design", new_design, "Design file (.qmr)")->required();
+    new_command->add_option("assignments", new_assignments, "Fields to set, name=value");
+    new_command->add_flag("--force", new_force, "Replace an existing file");
+
+    std::string set_design;
+    std::vector<std::string> set_assignments;
+    CLI::App* set_command = app.add_subcommand("set", "Change fields of an existing design file");
+    set_command->add_option("design", set_design, "Design file (.qmr)")->required();
+    set_command->add_option("assignments", set_assignments, "Fields to set, name=value")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        std::cout.flush();
+        if (code == 0) return std::cout ? exit_done : exit_failure;
+        return exit_failure;
+    }
+
+    if (*report_command) return run_report(report);
+    if (*show_command) return run_show(show_design);
+    if (*new_command) return run_new(new_design, new_force, new_assignments);
+    if (*set_command) return run_set(set_design, set_assignments);
+    return exit_failure;
+}

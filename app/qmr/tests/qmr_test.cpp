@@ -1,0 +1,512 @@
+// qmr run as a program: its output streams, files and exit statuses.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path examples = fs::path(QUENMAR_SOURCE_DIR) / "examples";
+const fs::path golden = fs::path(QUENMAR_SOURCE_DIR) / "files" / "tests" / "golden";
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string with_cr_lf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct run_result {
+    int status = -1;          // exit status, or -1 when killed by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+enum class stdout_kind { file, closed_pipe, full_device };
+
+// Runs qmr with `arguments` in `directory`; standard output and error go to
+// files there (or standard output to a pipe nobody reads, or /dev/full).
+run_result run_qmr(const fs::path& directory, const std::vector<std::string>& arguments,
+                   stdout_kind kind = stdout_kind::file) {
+    const fs::path out_path = directory / ".stdout";
+    const fs::path err_path = directory / ".stderr";
+    int pipe_ends[2] = {-1, -1};
+    if (kind == stdout_kind::closed_pipe && ::pipe(pipe_ends) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        int out = -1;
+        if (kind == stdout_kind::file) out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (kind == stdout_kind::full_device) out = ::open("/dev/full", O_WRONLY);
+        if (kind == stdout_kind::closed_pipe) {
+            ::close(pipe_ends[0]);
+            out = pipe_ends[1];
+        }
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0) ::_exit(126);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        std::string program = QMR_EXECUTABLE;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (auto& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (kind == stdout_kind::closed_pipe) {
+        ::close(pipe_ends[0]);  // nobody reads: the first write meets EPIPE
+        ::close(pipe_ends[1]);
+    }
+    int wait_status = 0;
+    ::waitpid(child, &wait_status, 0);
+    run_result result;
+    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+    if (kind == stdout_kind::file) result.out = contents(out_path);
+    result.err = contents(err_path);
+    return result;
+}
+
+void put_le(std::string& bytes, std::size_t offset, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A design file written byte by byte from the file layout.
+std::string design_bytes(const std::string& text) {
+    std::string bytes(296, '\0');
+    std::memcpy(bytes.data(), "QUENMARv4.01 - QMR", 18);
+    std::memcpy(bytes.data() + 19, text.data(), text.size());
+    return bytes;
+}
+
+class qmr : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("qmr_test_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        for (const auto& entry : fs::directory_iterator(examples))
+            if (entry.path().extension() == ".qmr")
+                fs::copy_file(entry.path(), directory / entry.path().filename());
+    }
+    void TearDown() override {
+        // qmr never writes the interactive program's report file.
+        EXPECT_FALSE(fs::exists(directory / "quenmar.tmp"));
+        fs::remove_all(directory);
+    }
+    run_result run(const std::vector<std::string>& arguments, stdout_kind kind = stdout_kind::file) {
+        return run_qmr(directory, arguments, kind);
+    }
+    fs::path directory;
+};
+
+TEST_F(qmr, reports_of_the_examples_match_the_golden_reports) {
+    // The loose flange answered No needs its own job line.
+    fs::copy_file(directory / "raised_face_loose.qmr", directory / "no_hub.qmr");
+    ASSERT_EQ(run({"set", "no_hub.qmr", "description=Raised face flange, loose, ring only"}).status, 0);
+
+    const std::string hub_question = "Do you want to consider the strengthening effect of the hub?\n";
+    struct row {
+        std::vector<std::string> arguments;
+        const char* golden_file;
+        std::string messages;
+    };
+    const row rows[] = {
+        {{"report", "raised_face_integral.qmr", "--moment", "1000"}, "raised_face_integral.txt", ""},
+        {{"report", "raised_face_lap_joint.qmr", "--moment", "1000"}, "raised_face_lap_joint.txt", ""},
+        {{"report", "raised_face_loose.qmr", "--moment", "1000"}, "raised_face_loose_hub_yes.txt",
+         hub_question},
+        {{"report", "no_hub.qmr", "--moment=1000", "--hub", "no"}, "raised_face_loose_hub_no.txt",
+         hub_question},
+        {{"report", "flat_face_integral.qmr", "--moment", "1E3"}, "flat_face_integral.txt", ""},
+        {{"report", "flat_face_lap_joint.qmr", "--moment", "1d3"}, "flat_face_lap_joint.txt", ""},
+        {{"report", "blind_flange.qmr"}, "blind_flange.txt", ""},
+        {{"report", "blind_flange.qmr", "--head-factor", "0.3", "--moment", "-1500"}, "blind_flange.txt", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments[1] + " " + r.golden_file);
+        const run_result result = run(r.arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, contents(golden / r.golden_file));
+        EXPECT_EQ(result.err, r.messages);
+    }
+}
+
+TEST_F(qmr, output_file_is_dos_text) {
+    const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000", "-o", "r.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(contents(directory / "r.txt"), with_cr_lf(contents(golden / "raised_face_integral.txt")));
+
+    struct row {
+        const char* name;
+        std::string output;
+    };
+    const row rows[] = {{"missing directory", "no/such/dir/r.txt"}, {"full device", "/dev/full"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.output == "/dev/full" && !fs::exists("/dev/full")) continue;
+        const run_result failed = run({"report", "raised_face_integral.qmr", "-o", r.output});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_NE(failed.err.find(r.output), std::string::npos) << failed.err;
+    }
+}
+
+TEST_F(qmr, refused_designs_and_stopped_analyses_exit_2) {
+    ASSERT_EQ(run({"new", "zero.qmr", "flange_type=2", "flange_category=1"}).status, 0);
+    ASSERT_EQ(run({"new", "odd_type.qmr", "flange_type=5"}).status, 0);
+    fs::copy_file(directory / "raised_face_integral.qmr", directory / "few_bolts.qmr");
+    // 12 bolts of 0.3 sq.inch are 3.6 sq.inch; the seating load needs 4.4274.
+    ASSERT_EQ(run({"set", "few_bolts.qmr", "bolt_area=0.3"}).status, 0);
+
+    const std::string bolt_area = "The REQUIRED bolt area is greater than the available bolt area.\n";
+    struct row {
+        std::vector<std::string> arguments;
+        std::string messages;
+    };
+    const row rows[] = {
+        {{"report", "zero.qmr"},
+         "Error: flange OD must be larger than ID.\n"
+         "Error: Zero flange thickness.\n"
+         "Error: bolt diameter extends beyond OD.\n"
+         "Error: bolt-hole circle extends into flange ID.\n"},
+        {{"report", "odd_type.qmr"}, "ERROR: cannot proceed with analysis. Invalid data.\n"},
+        {{"report", "few_bolts.qmr"}, bolt_area},
+        {{"report", "few_bolts.qmr", "--bolt-area", "stop"}, bolt_area},
+        {{"report", "blind_flange.qmr", "--head-factor", "0.2"}, "Incorrect value of C entered!\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments[1] + (r.arguments.size() > 2 ? " " + r.arguments[2] : ""));
+        const run_result result = run(r.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, r.messages);
+    }
+
+    const run_result ignored = run({"report", "few_bolts.qmr", "--bolt-area", "ignore"});
+    EXPECT_EQ(ignored.status, 0);
+    EXPECT_EQ(ignored.err, bolt_area);
+    EXPECT_NE(ignored.out.find("APPENDIX 2"), std::string::npos);
+}
+
+TEST_F(qmr, unreadable_design_files_exit_1) {
+    write_bytes(directory / "text.qmr", "hello\n");
+    struct row {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const row rows[] = {
+        {{"report", "missing.qmr"}, "missing.qmr: read_file: File not found!\n"},
+        {{"report", "text.qmr"}, "text.qmr: Not a valid flange data file!\n"},
+        {{"show", "missing.qmr"}, "missing.qmr: read_file: File not found!\n"},
+        {{"show", "text.qmr"}, "text.qmr: Not a valid flange data file!\n"},
+        {{"set", "text.qmr", "g0=1"}, "text.qmr: Not a valid flange data file!\n"},
+        {{"set", "missing.qmr", "g0=1"}, "missing.qmr: read_file: File not found!\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments[0] + " " + r.arguments[1]);
+        const run_result result = run(r.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, r.message);
+    }
+    EXPECT_EQ(contents(directory / "text.qmr"), "hello\n");
+}
+
+TEST_F(qmr, usage_errors_exit_1) {
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        {"frobnicate"},
+        {"report"},
+        {"report", "raised_face_integral.qmr", "--hub", "maybe"},
+        {"report", "raised_face_integral.qmr", "--bolt-area", "always"},
+        {"report", "raised_face_integral.qmr", "--moment", "abc"},
+        {"report", "raised_face_integral.qmr", "--moment", "1,5"},
+        {"report", "raised_face_integral.qmr", "--moment", "nan"},
+        {"report", "raised_face_integral.qmr", "--moment", "inf"},
+        {"report", "raised_face_integral.qmr", "--moment", "0x10"},
+        {"report", "raised_face_integral.qmr", "--moment", "1e999"},
+        {"report", "raised_face_integral.qmr", "--moment", " 1"},
+        {"report", "raised_face_integral.qmr", "--head-factor", "0.3x"},
+        {"set", "raised_face_integral.qmr"},
+    };
+    for (const auto& arguments : rows) {
+        std::string label;
+        for (const auto& a : arguments) label += "[" + a + "]";
+        SCOPED_TRACE(label);
+        const run_result result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err, "");
+    }
+}
+
+TEST_F(qmr, help_and_version) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"report", "--help"}, {"show", "--help"},
+          {"new", "--help"}, {"set", "--help"}, {"--version"}}) {
+        SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
+        const run_result result = run(arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.out, "");
+    }
+    EXPECT_EQ(run({"--version"}).out, "qmr 4.01\n");
+    EXPECT_NE(run({"report", "--help"}).out.find("--bolt-area"), std::string::npos);
+}
+
+TEST_F(qmr, a_closed_pipe_or_a_full_disk_on_standard_output_is_exit_1) {
+    struct row {
+        const char* name;
+        std::vector<std::string> arguments;
+        stdout_kind kind;
+    };
+    const row rows[] = {
+        {"report, closed pipe", {"report", "raised_face_integral.qmr"}, stdout_kind::closed_pipe},
+        {"show, closed pipe", {"show", "raised_face_integral.qmr"}, stdout_kind::closed_pipe},
+        {"json, closed pipe", {"report", "blind_flange.qmr", "--json"}, stdout_kind::closed_pipe},
+        {"help, closed pipe", {"--help"}, stdout_kind::closed_pipe},
+        {"report, full disk", {"report", "raised_face_integral.qmr"}, stdout_kind::full_device},
+        {"show, full disk", {"show", "raised_face_integral.qmr"}, stdout_kind::full_device},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.kind == stdout_kind::full_device && !fs::exists("/dev/full")) continue;
+        const run_result result = run(r.arguments, r.kind);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+TEST_F(qmr, show_lists_every_stored_field_in_file_order) {
+    const run_result result = run({"show", "raised_face_integral.qmr"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "description=Raised face flange, integral\n"
+              "flange_type=2\nflange_category=1\nreserved_word=0\noutput_device=0\n"
+              "g0=0.5\ng1=1\nhub_length=2\nflange_od=20\nflange_id=10\nbolt_circle=17\n"
+              "bolt_hole_diameter=1\nflange_thickness=2\nspacer_thickness=0\ncontact_distance=0\n"
+              "bolt_count=12\nthreaded_ends=2\nbolt_diameter=0.875\nbolt_length=6.5\n"
+              "bolt_area=0.41899999999999998\n"
+              "gasket_od=12.5\ngasket_id=11\ngasket_width=0.29999999999999999\ngasket_m=3\n"
+              "gasket_y=10000\nflange_modulus=29000000\nbolt_modulus=30000000\n"
+              "flange_allowable=17500\nhub_allowable=10000\nbolt_allowable_ambient=25000\n"
+              "bolt_allowable_design=20000\npressure=300\n");
+}
+
+TEST_F(qmr, show_then_set_copies_a_design_exactly) {
+    std::string bytes = design_bytes(std::string(64, 'w') + "\x82");  // 65 bytes, no terminator
+    put_le(bytes, 84, 1, 2);
+    put_le(bytes, 86, 2, 2);
+    put_le(bytes, 88, static_cast<std::uint16_t>(-7), 2);
+    put_le(bytes, 90, 3, 2);  // a stored device is kept by show and set
+    put_le(bytes, 92, std::bit_cast<std::uint64_t>(0.1), 8);
+    put_le(bytes, 100, std::bit_cast<std::uint64_t>(-0.0), 8);
+    put_le(bytes, 108, std::bit_cast<std::uint64_t>(5e-324), 8);
+    put_le(bytes, 116, std::bit_cast<std::uint64_t>(1.7976931348623157e308), 8);
+    put_le(bytes, 172, static_cast<std::uint16_t>(-32768), 2);
+    put_le(bytes, 174, 32767, 2);
+    put_le(bytes, 288, std::bit_cast<std::uint64_t>(1.0 / 3.0), 8);
+    write_bytes(directory / "b.qmr", bytes);
+
+    const run_result shown = run({"show", "b.qmr"});
+    ASSERT_EQ(shown.status, 0);
+    const std::vector<std::string> lines = lines_of(shown.out);
+    ASSERT_EQ(lines.size(), 32u);
+    EXPECT_EQ(lines[5], "g0=0.10000000000000001");
+    EXPECT_EQ(lines[6], "g1=-0");
+    EXPECT_EQ(lines[7], "hub_length=4.9406564584124654e-324");
+    EXPECT_EQ(lines[8], "flange_od=1.7976931348623157e+308");
+    EXPECT_EQ(lines[15], "bolt_count=-32768");
+
+    ASSERT_EQ(run({"new", "a.qmr", "pressure=12"}).status, 0);
+    std::vector<std::string> arguments = {"set", "a.qmr"};
+    arguments.insert(arguments.end(), lines.begin(), lines.end());
+    const run_result set = run(arguments);
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.err, "File a.qmr successfully saved!\n");
+    EXPECT_EQ(contents(directory / "a.qmr"), bytes);
+}
+
+TEST_F(qmr, numbers_follow_the_data_entry_grammar) {
+    struct row {
+        std::string argument;
+        std::string shown;  // the show line it gives
+    };
+    const row rows[] = {
+        {"g0=1D3", "g0=1000"},         {"g0=1d+2", "g0=100"},        {"g0=2.5E-1", "g0=0.25"},
+        {"g0=+2.5e-1", "g0=0.25"},     {"g0=-.5", "g0=-0.5"},        {"g0=5.", "g0=5"},
+        {"g0=007", "g0=7"},            {"g0=-0", "g0=-0"},           {"g0=1e-400", "g0=0"},
+        {"bolt_count=+12", "bolt_count=12"}, {"bolt_count=-32768", "bolt_count=-32768"},
+        {"bolt_count=32767", "bolt_count=32767"}, {"threaded_ends=0002", "threaded_ends=2"},
+        {"description=", "description="},
+        {"description=a=b c", "description=a=b c"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.argument);
+        ASSERT_EQ(run({"new", "--force", "n.qmr", r.argument}).status, 0);
+        const std::vector<std::string> lines = lines_of(run({"show", "n.qmr"}).out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), r.shown), lines.end());
+    }
+}
+
+TEST_F(qmr, refused_assignments_leave_the_file_untouched) {
+    const std::string before = contents(directory / "raised_face_integral.qmr");
+    const fs::file_time_type stamp = fs::last_write_time(directory / "raised_face_integral.qmr");
+    struct row {
+        std::string argument;
+        std::string named;  // what the message must name
+    };
+    const row rows[] = {
+        {"g00=1", "g00"},
+        {"Flange_OD=1", "Flange_OD"},
+        {"external_moment=5", "external_moment"},
+        {"g0=abc", "g0"},
+        {"g0=", "g0"},
+        {"g0=1.5.2", "g0"},
+        {"g0=nan", "g0"},
+        {"g0=inf", "g0"},
+        {"g0=-Infinity", "g0"},
+        {"g0=0x10", "g0"},
+        {"g0= 1", "g0"},
+        {"g0=1 ", "g0"},
+        {"g0=1,5", "g0"},
+        {"g0=1e", "g0"},
+        {"g0=e5", "g0"},
+        {"g0=.", "g0"},
+        {"g0=1e999", "g0"},
+        {"bolt_count=32768", "bolt_count"},
+        {"bolt_count=-32769", "bolt_count"},
+        {"bolt_count=99999999999999999999", "bolt_count"},
+        {"bolt_count=1.5", "bolt_count"},
+        {"bolt_count=1e1", "bolt_count"},
+        {"description=" + std::string(66, 'x'), "description"},
+        {"g0", "g0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.argument);
+        const run_result result = run({"set", "raised_face_integral.qmr", "pressure=1", r.argument});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(r.named), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        const run_result created = run({"new", "fresh.qmr", r.argument});
+        EXPECT_EQ(created.status, 1);
+        EXPECT_FALSE(fs::exists(directory / "fresh.qmr"));
+    }
+    EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), before);
+    EXPECT_EQ(fs::last_write_time(directory / "raised_face_integral.qmr"), stamp);
+
+    // A 65-byte description is the most the file holds.
+    EXPECT_EQ(run({"set", "raised_face_integral.qmr", "description=" + std::string(65, 'x')}).status, 0);
+    EXPECT_EQ(contents(directory / "raised_face_integral.qmr").substr(19, 65), std::string(65, 'x'));
+}
+
+TEST_F(qmr, new_refuses_to_replace_a_file_without_force) {
+    const std::string before = contents(directory / "blind_flange.qmr");
+    const run_result refused = run({"new", "blind_flange.qmr", "g0=1"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("blind_flange.qmr"), std::string::npos);
+    EXPECT_EQ(contents(directory / "blind_flange.qmr"), before);
+
+    const run_result forced = run({"new", "--force", "blind_flange.qmr", "g0=1"});
+    EXPECT_EQ(forced.status, 0);
+    std::string expected = design_bytes("");
+    put_le(expected, 92, std::bit_cast<std::uint64_t>(1.0), 8);
+    EXPECT_EQ(contents(directory / "blind_flange.qmr"), expected);
+
+    EXPECT_EQ(run({"new", "fresh.qmr"}).status, 0);
+    EXPECT_EQ(contents(directory / "fresh.qmr"), design_bytes(""));
+}
+
+TEST_F(qmr, json_holds_inputs_results_checks_and_messages) {
+    const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000", "--json"});
+    ASSERT_EQ(result.status, 0);
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["outcome"], "completed");
+    EXPECT_EQ(json["inputs"]["description"], "Raised face flange, integral");
+    EXPECT_EQ(json["inputs"]["g0"], 0.5);
+    EXPECT_EQ(json["inputs"]["bolt_count"], 12);
+    EXPECT_EQ(json["inputs"]["external_moment"], 1000.0);
+    // The raised-face worked example, at full precision where the order of
+    // operations fixes it.
+    EXPECT_EQ(json["results"]["W_gs"], 118192.50000000001);
+    EXPECT_EQ(json["results"]["Md"], 70650.0);
+    EXPECT_EQ(json["results"]["hd"], 3.0);
+    EXPECT_EQ(json["results"]["ht"], 3.0625);
+    EXPECT_NEAR(json["results"]["Sh_gs"].get<double>(), 17087.6, 0.05);
+    // The verdicts are the report's, in its order.
+    std::vector<std::string> verdicts;
+    for (const auto& line : lines_of(contents(golden / "raised_face_integral.txt"))) {
+        if (line.find("PASS") != std::string::npos) verdicts.push_back("PASS");
+        if (line.find("FAIL") != std::string::npos) verdicts.push_back("FAIL");
+    }
+    ASSERT_EQ(json["checks"].size(), 12u);
+    ASSERT_EQ(verdicts.size(), 12u);
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        EXPECT_EQ(json["checks"][i]["verdict"], verdicts[i]) << json["checks"][i]["label"];
+        EXPECT_NE(json["checks"][i]["label"], "");
+    }
+    EXPECT_TRUE(json["messages"].empty());
+    EXPECT_EQ(result.err, "");
+
+    const run_result blind = run({"report", "blind_flange.qmr", "--json"});
+    ASSERT_EQ(blind.status, 0);
+    const nlohmann::json cover = nlohmann::json::parse(blind.out);
+    const double operating[] = {1.408, 1.484, 1.574, 1.683, 1.817, 1.991, 2.226};
+    const double seating[] = {3.501, 3.690, 3.914, 4.185, 4.520, 4.951, 5.536};
+    ASSERT_EQ(cover["t_required_op"].size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(cover["t_required_op"][i].get<double>(), operating[i], 0.0005) << "E row " << i;
+        EXPECT_NEAR(cover["t_required_gs"][i].get<double>(), seating[i], 0.0005) << "E row " << i;
+    }
+    EXPECT_TRUE(cover["checks"].empty());
+
+    const run_result stopped = run({"report", "blind_flange.qmr", "--json", "--head-factor", "0.2"});
+    EXPECT_EQ(stopped.status, 2);
+    const nlohmann::json refused = nlohmann::json::parse(stopped.out);
+    EXPECT_EQ(refused["outcome"], "stopped");
+    EXPECT_EQ(refused["messages"], nlohmann::json::array({"Incorrect value of C entered!"}));
+    EXPECT_FALSE(refused.contains("results"));
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Recreates the example design files with qmr new.
+#   examples/make-examples.sh [path/to/qmr]
+set -eu
+qmr=${1:-qmr}
+cd "$(dirname "$0")"
+
+raised_face="flange_type=2 flange_od=20 flange_id=10 bolt_circle=17 bolt_hole_diameter=1.0
+ flange_thickness=2.0 g0=0.5 g1=1.0 hub_length=2.0 bolt_count=12 threaded_ends=2
+ bolt_diameter=0.875 bolt_length=6.5 bolt_area=0.419 gasket_od=12.5 gasket_id=11.0
+ gasket_width=0.3 gasket_m=3.0 gasket_y=10000 flange_modulus=2.9e7 bolt_modulus=3.0e7
+ flange_allowable=17500 hub_allowable=10000 bolt_allowable_ambient=25000
+ bolt_allowable_design=20000 pressure=300"
+
+flat_face="flange_type=1 flange_od=20 flange_id=10 bolt_circle=17 bolt_hole_diameter=1.0
+ flange_thickness=2.0 spacer_thickness=0.25 contact_distance=1.25 g0=0.5 g1=1.0
+ hub_length=2.0 bolt_count=16 threaded_ends=2 bolt_diameter=0.875 bolt_length=5.0
+ bolt_area=1.5 gasket_od=12.5 gasket_id=11.0 gasket_width=0.3 gasket_m=3.0 gasket_y=10000
+ flange_modulus=2.9e7 bolt_modulus=3.0e7 flange_allowable=12500 hub_allowable=10000
+ bolt_allowable_ambient=25000 bolt_allowable_design=20000 pressure=300"
+
+blind="flange_type=0 flange_category=0 flange_od=20 flange_id=0 bolt_circle=17
+ bolt_hole_diameter=1.0 flange_thickness=2.5 bolt_count=12 threaded_ends=2
+ bolt_diameter=0.875 bolt_length=6.0 bolt_area=3.0 gasket_od=12.5 gasket_id=11.0
+ gasket_width=0.3 gasket_m=3.0 gasket_y=10000 flange_allowable=17500 hub_allowable=17500
+ bolt_allowable_ambient=25000 bolt_allowable_design=20000 pressure=300"
+
+# shellcheck disable=SC2086  # the field lists are meant to split
+"$qmr" new --force raised_face_integral.qmr $raised_face flange_category=1 \
+    "description=Raised face flange, integral"
+"$qmr" new --force raised_face_loose.qmr $raised_face flange_category=2 \
+    "description=Raised face flange, loose, hub counted"
+"$qmr" new --force raised_face_lap_joint.qmr $raised_face flange_category=3 \
+    "description=Raised face flange, lap joint"
+"$qmr" new --force flat_face_integral.qmr $flat_face flange_category=1 \
+    "description=Flat face flange, integral"
+"$qmr" new --force flat_face_lap_joint.qmr $flat_face flange_category=3 \
+    "description=Flat face flange, lap joint"
+"$qmr" new --force blind_flange.qmr $blind "description=Blind flange cover"
