@@ -1,0 +1,291 @@
+// The real quenmar program in a real X server: it starts in an empty
+// directory (its icons come from its data folder), shows its desktop, and
+// leaves through Alt+X and the exit question with status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint32_t palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// Runs a shell command and answers its standard output (at most `seconds`).
+std::string run(const std::string& command, int seconds = 20) {
+    const std::string line = "timeout " + std::to_string(seconds) + " " + command;
+    std::FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::string out;
+    std::array<char, 512> buffer;
+    std::size_t got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), got);
+    pclose(pipe);
+    return out;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// Waits up to `limit` for the child to end; answers its wait status, or -1.
+int wait_for(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return status;
+        if (done < 0 || std::chrono::steady_clock::now() > deadline) return -1;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+struct screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    std::uint32_t at(int x, int y) const {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * width + x);
+        return std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    }
+};
+
+// The whole X screen, through import and a conversion to binary PPM.
+bool take_screenshot(const fs::path& folder, screenshot& shot) {
+    const fs::path png = folder / "screen.png";
+    const fs::path ppm = folder / "screen.ppm";
+    fs::remove(png);
+    fs::remove(ppm);
+    run("import -window root " + png.string());
+    run("convert-im6.q16 " + png.string() + " -depth 8 ppm:" + ppm.string());
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int max_value = 0;
+    if (!(in >> magic >> shot.width >> shot.height >> max_value) || magic != "P6" || max_value != 255)
+        return false;
+    in.get();
+    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+    in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+    return static_cast<bool>(in);
+}
+
+// The palette indices of an icon file's normal picture.
+bool read_icon_picture(const fs::path& file, std::array<std::array<int, 32>, 32>& picture) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes(1032);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), 1032)) return false;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            int colour = 0;
+            for (int plane = 0; plane < 4; ++plane)
+                if (bytes[4 + y * 16 + plane * 4 + x / 8] & (0x80 >> (x % 8))) colour |= 1 << plane;
+            picture[y][x] = colour;
+        }
+    return true;
+}
+
+class QuenmarUnderXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("quenmar_xvfb_test_" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        start_xvfb();
+    }
+
+    void TearDown() override {
+        if (quenmar_ > 0) {
+            kill(quenmar_, SIGKILL);
+            wait_for(quenmar_, 5s);
+        }
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            if (wait_for(xvfb_, 5s) == -1) {
+                kill(xvfb_, SIGKILL);
+                wait_for(xvfb_, 5s);
+            }
+        }
+        fs::remove_all(folder_);
+    }
+
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    void start_xvfb() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_ = fork();
+        ASSERT_GE(xvfb_, 0);
+        if (xvfb_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            std::freopen("/dev/null", "w", stderr);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char ch;
+        while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+    }
+
+    void start_quenmar() {
+        quenmar_ = fork();
+        ASSERT_GE(quenmar_, 0);
+        if (quenmar_ == 0) {
+            if (chdir(folder_.c_str()) != 0) _exit(126);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("QUENMAR_SCALE", "1", 1);
+            unsetenv("QUENMAR_VIDEO");
+            std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
+            execl(QUENMAR_EXECUTABLE, "quenmar", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    std::string stderr_text() {
+        std::ifstream in(folder_ / "stderr.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Screenshots until `ready` holds for one (at most `limit`).
+    bool screenshot_until(const std::function<bool(const screenshot&)>& ready, screenshot& shot,
+                          std::chrono::milliseconds limit = 15s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (take_screenshot(folder_, shot) && shot.width >= left_ + 640 &&
+                shot.height >= top_ + 480 && ready(shot))
+                return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+
+    std::uint32_t pixel(const screenshot& shot, int x, int y) const {
+        return shot.at(left_ + x, top_ + y);
+    }
+
+    fs::path folder_;
+    std::string display_;
+    pid_t xvfb_ = -1;
+    pid_t quenmar_ = -1;
+    int left_ = 0;  // the window's client area on the X screen
+    int top_ = 0;
+};
+
+TEST_F(QuenmarUnderXvfb, DesktopThenAltXAndOkayEndsWithStatusZero) {
+    start_quenmar();
+    const std::string id =
+        trimmed(run("xdotool search --sync --onlyvisible --name 'QUENMAR v4.01'", 30));
+    ASSERT_FALSE(id.empty()) << "no quenmar window appeared; stderr: " << stderr_text();
+    const std::string wid = id.substr(0, id.find('\n'));
+
+    // Without a window manager the window has to be given the focus.
+    run("xdotool windowfocus --sync " + wid, 10);
+    bool focused = false;
+    for (int i = 0; i < 50 && !focused; ++i) {
+        focused = trimmed(run("xdotool getwindowfocus", 5)) == wid;
+        if (!focused) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(focused) << "the quenmar window never had the focus";
+
+    const std::string geometry = run("xdotool getwindowgeometry " + wid, 5);
+    ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("Position:"), "Position: %d,%d", &left_,
+                          &top_),
+              2)
+        << geometry;
+
+    // The desktop: title row pattern, menu bar, work area, icon column.
+    screenshot shot;
+    const bool drawn = screenshot_until(
+        [&](const screenshot& s) {
+            return pixel(s, 0, 0) == palette[11] && pixel(s, 4, 24) == palette[15] &&
+                   pixel(s, 100, 100) == palette[7];
+        },
+        shot);
+    ASSERT_TRUE(drawn) << "the desktop was not drawn; stderr: " << stderr_text();
+
+    // Title row: the medium-shade pattern in blue on light cyan.
+    EXPECT_EQ(pixel(shot, 0, 0), palette[11]);
+    EXPECT_EQ(pixel(shot, 1, 0), palette[1]);
+    EXPECT_EQ(pixel(shot, 0, 1), palette[1]);
+    // " QUENMAR v4.01 " from column 33, light grey on blue: column 33 is a
+    // blank, the letters have grey ink on blue.
+    EXPECT_EQ(pixel(shot, 8 * 32 + 3, 8), palette[1]);
+    bool title_ink = false;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 8 * 33; x < 8 * 34; ++x) title_ink |= pixel(shot, x, y) == palette[7];
+    EXPECT_TRUE(title_ink) << "no grey ink in the 'Q' of the title";
+    // Menu bar: white, its outline dark grey, "File" with a light red F.
+    EXPECT_EQ(pixel(shot, 4, 24), palette[15]);
+    EXPECT_EQ(pixel(shot, 100, 15), palette[8]);
+    EXPECT_EQ(pixel(shot, 100, 32), palette[8]);
+    bool hot_f = false;
+    for (int y = 16; y < 32; ++y)
+        for (int x = 8; x < 16; ++x) hot_f |= pixel(shot, x, y) == palette[12];
+    EXPECT_TRUE(hot_f) << "no light red hot letter F at row 2, column 2";
+    // Work area and the icon column's pattern beside the icons.
+    EXPECT_EQ(pixel(shot, 300, 300), palette[7]);
+    EXPECT_EQ(pixel(shot, 576, 48), palette[11]);
+    EXPECT_EQ(pixel(shot, 577, 48), palette[1]);
+    // The gap above the about icon shows the pattern too.
+    EXPECT_EQ(pixel(shot, 600, 320), palette[11]);
+    EXPECT_EQ(pixel(shot, 601, 320), palette[1]);
+
+    // The nine icons, read from the program's data folder.
+    const char* names[9] = {"help", "open", "save", "calc", "print", "view", "modify", "exit", "about"};
+    const int tops[9] = {48, 80, 112, 144, 176, 208, 240, 272, 336};
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(names[i]);
+        std::array<std::array<int, 32>, 32> picture;
+        ASSERT_TRUE(read_icon_picture(fs::path(QUENMAR_EXECUTABLE).parent_path() /
+                                          (std::string(names[i]) + ".ico"),
+                                      picture));
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                wrong += pixel(shot, 592 + x, tops[i] + y) != palette[picture[y][x]];
+        EXPECT_EQ(wrong, 0) << "pixels that differ from the icon file";
+    }
+
+    // Alt+X asks the exit question in a light red box at rows 12-18,
+    // columns 21-61.
+    run("xdotool key alt+x", 5);
+    const bool asked = screenshot_until(
+        [&](const screenshot& s) { return pixel(s, 8 * 21 + 5, 16 * 12 + 8) == palette[12]; },
+        shot);
+    ASSERT_TRUE(asked) << "no exit question; stderr: " << stderr_text();
+    EXPECT_EQ(pixel(shot, 8 * 20, 16 * 11), palette[8]) << "the box's frame";
+
+    run("xdotool key Return", 5);
+    const int status = wait_for(quenmar_, 15s);
+    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
+    quenmar_ = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+}
+
+}  // namespace
