@@ -1,0 +1,246 @@
+// The headless backend: its script, the order and timing in which steps
+// reach the program, the end of an exhausted script, and its PNG and text
+// pictures of the screen.
+#include "platform/headless/headless_backend.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/graphics_surface.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_backend.h"
+
+namespace {
+
+struct exhausted : std::runtime_error {
+    exhausted() : std::runtime_error("script exhausted") {}
+};
+
+class headless : public ::testing::Test {
+protected:
+    void start(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(headless_start(script, error)) << error;
+        std::string why;
+        ASSERT_TRUE(surface_set_mode(why)) << why;
+        headless_on_exhausted([] { throw exhausted(); });
+    }
+    void TearDown() override {
+        headless_on_exhausted({});
+        surface_leave_mode();
+        mouse_driver_set_present(true);
+    }
+    // The next key as a program reads it: waits in the backend while none
+    // is queued.
+    static bios_key next_key() {
+        while (!keyboard_key_waiting()) current_video_backend()->wait();
+        return keyboard_read_key();
+    }
+    static std::filesystem::path scratch(const std::string& name) {
+        return std::filesystem::temp_directory_path() /
+               ("headless_test_" + std::to_string(::getpid()) + "_" + name);
+    }
+};
+
+TEST_F(headless, bad_scripts_are_refused_naming_the_line) {
+    struct bad_case {
+        const char* script;
+        const char* line;
+    };
+    const bad_case cases[] = {
+        {"key bogus", "line 1"},
+        {"# fine\n\nmove 1", "line 3"},
+        {"press middle", "line 1"},
+        {"key a\nnomouse", "line 2"},
+        {"pair 0 300", "line 1"},
+        {"frobnicate", "line 1"},
+        {"key a 0", "line 1"},
+        {"click left 3", "line 1"},
+        {"screenshot", "line 1"},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error;
+        EXPECT_FALSE(headless_start(c.script, error));
+        EXPECT_NE(error.find(c.line), std::string::npos) << error;
+    }
+}
+
+TEST_F(headless, keys_arrive_in_order_as_bios_pairs) {
+    start("# keys\nkey f1\nkey alt+x\ntext Hi!\nkey enter 2\npair 0 45\nclose\nkey ctrl+c\nkey esc\n"
+          "key up\nkey space\nkey backspace\n");
+    const bios_key expected[] = {{0, 59},  {0, 45},  {'H', 35}, {'i', 23}, {'!', 2}, {13, 28},
+                                 {13, 28}, {0, 45},  {0, 45},   {3, 46},   {27, 1},  {0, 72},
+                                 {' ', 57}, {8, 14}};
+    for (const bios_key& k : expected) {
+        const bios_key got = next_key();
+        EXPECT_EQ(got, k) << "expected (" << int(k.character) << ", " << int(k.scan) << "), got ("
+                          << int(got.character) << ", " << int(got.scan) << ")";
+    }
+    EXPECT_EQ(headless_steps_left(), 0);
+    EXPECT_THROW(next_key(), exhausted);
+}
+
+TEST_F(headless, a_key_is_taken_once_the_keys_before_it_were_read) {
+    start("key a\nkey b\n");
+    EXPECT_TRUE(keyboard_key_waiting());
+    EXPECT_TRUE(keyboard_key_waiting());
+    EXPECT_EQ(keyboard_queued(), 1);
+    EXPECT_EQ(keyboard_read_key().character, 'a');
+    EXPECT_TRUE(keyboard_key_waiting());
+    EXPECT_EQ(keyboard_read_key().character, 'b');
+    EXPECT_FALSE(keyboard_key_waiting());
+}
+
+TEST_F(headless, a_click_is_seen_down_by_two_reads_then_up) {
+    start("click left 3 10\nkey z\n");
+    EXPECT_FALSE(keyboard_key_waiting());  // takes the move and the press
+    mouse_reading r = mouse_driver_read();
+    EXPECT_EQ(r.buttons, mouse_button_left);
+    EXPECT_EQ(r.x, 76);  // centre of cell (3, 10): 8 * 9 + 4, 16 * 2 + 8
+    EXPECT_EQ(r.y, 40);
+    EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    EXPECT_EQ(mouse_driver_read().buttons, 0u);
+    EXPECT_TRUE(keyboard_key_waiting());
+    EXPECT_EQ(keyboard_read_key().character, 'z');
+}
+
+TEST_F(headless, press_move_release_reports_the_release_position) {
+    start("cell 1 1\npress right\ncell 5 20\nrelease right\n");
+    current_video_backend()->wait();
+    EXPECT_EQ(mouse_driver_read().buttons, mouse_button_right);
+    EXPECT_EQ(mouse_driver_read().x, 4);
+    mouse_reading r{};
+    for (int reads = 0; reads < 10; ++reads)
+        if ((r = mouse_driver_read()).buttons == 0) break;
+    EXPECT_EQ(r.buttons, 0u);
+    EXPECT_EQ(r.x, 19 * 8 + 4);
+    EXPECT_EQ(r.y, 4 * 16 + 8);
+}
+
+TEST_F(headless, a_held_button_with_nothing_left_ends_the_run) {
+    start("press left\n");
+    current_video_backend()->wait();
+    EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    EXPECT_THROW(mouse_driver_read(), exhausted) << "nothing can release the button";
+}
+
+TEST_F(headless, exhausted_script_ends_the_run_with_status_1) {
+    EXPECT_EXIT(
+        {
+            std::string error;
+            headless_start("key a\n", error);
+            headless_on_exhausted({});
+            next_key();
+            next_key();
+        },
+        ::testing::ExitedWithCode(1), "headless: the input script is exhausted while the program waits for input");
+}
+
+TEST_F(headless, nomouse_reports_no_mouse_and_skips_buttons) {
+    start("nomouse\nclick left\nkey q\n");
+    EXPECT_FALSE(mouse_driver_reset());
+    EXPECT_EQ(next_key().character, 'q');
+    EXPECT_EQ(mouse_driver_read().buttons, 0u);
+}
+
+std::vector<std::uint8_t> read_png_rgb(const std::string& path, int& width, int& height) {
+    std::vector<std::uint8_t> rgb;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
+    image.format = PNG_FORMAT_RGB;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
+    return rgb;
+}
+
+TEST_F(headless, png_shows_the_framebuffer_in_the_palette) {
+    start("");
+    for (int c = 0; c < 16; ++c) {
+        surface_set_colour(c);
+        surface_bar(40 * c, 0, 40 * c + 39, 479);
+    }
+    const std::string path = scratch("colours.png").string();
+    std::string error;
+    ASSERT_TRUE(headless_save_png(path, error)) << error;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = read_png_rgb(path, width, height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    ASSERT_EQ(rgb.size(), 640u * 480 * 3);
+    const unsigned expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (int c = 0; c < 16; ++c)
+        for (int y : {0, 479}) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 640 + 40 * c + 20) * 3;
+            const unsigned shown = rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
+            EXPECT_EQ(shown, expected[c]) << "colour " << c << " at y " << y;
+        }
+    std::filesystem::remove(path);
+    EXPECT_FALSE(headless_save_png(scratch("no/such/dir.png").string(), error));
+}
+
+TEST_F(headless, screenshot_and_cells_steps_write_files_when_reached) {
+    const std::filesystem::path png = scratch("step.png");
+    const std::filesystem::path text = scratch("step.txt");
+    start("key a\nscreenshot " + png.string() + "\ncells " + text.string() + "\nkey b\n");
+    EXPECT_EQ(next_key().character, 'a');
+    surface_put_glyph('H', 0, 0, 15, 1);
+    surface_put_glyph('i', 8, 0, 15, 1);
+    EXPECT_FALSE(std::filesystem::exists(png));
+    EXPECT_EQ(next_key().character, 'b');
+    EXPECT_TRUE(std::filesystem::exists(png));
+    std::ifstream in(text);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "Hi" + std::string(78, ' '));
+    int lines = 1;
+    for (std::string line; std::getline(in, line);) {
+        ++lines;
+        EXPECT_EQ(line.size(), 80u);
+    }
+    EXPECT_EQ(lines, 30);
+    std::filesystem::remove(png);
+    std::filesystem::remove(text);
+}
+
+TEST_F(headless, text_reads_the_glyphs_of_a_row) {
+    start("");
+    const char* word = "Exit";
+    for (int i = 0; i < 4; ++i) surface_put_glyph(static_cast<std::uint8_t>(word[i]), 8 * (9 + i), 16 * 29, 8, 15);
+    EXPECT_EQ(headless_text(30, 10, 4), "Exit");
+    surface_set_colour(4);
+    surface_rectangle(8 * 9, 16 * 29, 8 * 13 - 1, 16 * 30 - 1);
+    EXPECT_EQ(headless_text(30, 10, 4), "????") << "an outline through the cells hides the glyphs";
+    EXPECT_EQ(headless_screen_text().size(), 30u * 81);
+}
+
+TEST_F(headless, script_from_a_file) {
+    const std::filesystem::path path = scratch("script.txt");
+    std::ofstream(path) << "key x\r\nkey y\r\n";
+    std::string error;
+    ASSERT_TRUE(headless_start_file(path.string(), error)) << error;
+    std::string why;
+    ASSERT_TRUE(surface_set_mode(why));
+    EXPECT_EQ(next_key().character, 'x');
+    EXPECT_EQ(next_key().character, 'y');
+    std::filesystem::remove(path);
+    EXPECT_FALSE(headless_start_file(scratch("missing.txt").string(), error));
+    EXPECT_NE(error.find("missing.txt"), std::string::npos);
+}
+
+}  // namespace
