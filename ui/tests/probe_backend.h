@@ -10,6 +10,8 @@
 // of steps while the program waits is a test failure: it throws.
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -43,7 +45,17 @@ public:
     };
 
     bool open(std::string&) override { return true; }
-    void close() override {}
+    void close() override {
+        if (!report_close) return;
+        const auto pixels = surface_pixels();
+        const bool black = std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0; });
+        std::fprintf(stderr, "probe: display closed, screen %s, pointer %s\n", black ? "black" : "not black",
+                     mouse_driver_visible() ? "shown" : "hidden");
+    }
+
+    // Whether close() says so on standard error (for tests of an end of the
+    // program in a child process).
+    bool report_close = false;
 
     void pump() override {
         // Only a pending release is taken here, once the press has been
@@ -62,7 +74,10 @@ public:
     void wait() override {
         for (;;) {
             if (keyboard_queued() > 0) return;
-            if (steps_.empty()) throw input_exhausted();
+            if (steps_.empty()) {
+                ADD_FAILURE() << "the widget waits for input after the last step";
+                throw input_exhausted();
+            }
             step& next = steps_.front();
             switch (next.what) {
             case step::key:
