@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "analysis/flange_design.h"
@@ -152,6 +153,10 @@ void apply_design_image(const design_image& image) {
 design_read_status read_design_image(const std::string& name, design_image& image) {
     platform_file file;
     if (!file.open(name, file_access::read, file_mode::binary)) return design_read_status::not_found;
+    // A directory opens for reading on Linux but is no file to load.
+    struct stat opened {};
+    if (::fstat(file.descriptor(), &opened) == 0 && S_ISDIR(opened.st_mode))
+        return design_read_status::not_found;
     design_image read = image;
     std::size_t filled = 0;
     while (filled < design_file_size) {
@@ -198,11 +203,18 @@ bool write_design_image(const std::string& name, const design_image& image, int&
             return false;
         }
     }
-    // A replaced file keeps its mode; a new one gets 0666 less the umask,
-    // as a plain create would.
+    // A replaced file keeps its mode (and, where the user may give it, its
+    // owner and group); a new one gets 0666 less the umask, as a plain create
+    // would.
     int failure = 0;
-    bool written = !target_exists || ::fchmod(file.descriptor(), existing.st_mode & 07777) == 0;
-    if (!written) failure = errno;
+    bool written = true;
+    if (target_exists) {
+        if (::fchown(file.descriptor(), existing.st_uid, existing.st_gid) != 0) {
+            // Not the owner's to give away: the file stays the saver's.
+        }
+        written = ::fchmod(file.descriptor(), existing.st_mode & 07777) == 0;
+        if (!written) failure = errno;
+    }
     if (written) {
         written = file.write(image.data(), image.size()) && file.flush();
         if (!written) failure = file.error();

@@ -331,6 +331,11 @@ TEST_F(design_file, missing_file_and_empty_name) {
     EXPECT_EQ(flange_design.pressure, 42.0);
 
     messages.messages.clear();
+    std::string folder = directory.string();
+    EXPECT_EQ(read_file(folder), design_read_status::not_found);
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"read_file: File not found!"});
+
+    messages.messages.clear();
     std::string empty;
     EXPECT_EQ(read_file(empty), design_read_status::not_found);
     EXPECT_FALSE(save_file(""));
