@@ -12,9 +12,12 @@
 //
 // Device-level failures go through the critical-error hook
 // (platform/critical_error.h) before the operation returns: retry repeats the
-// operation, ignore treats it as done (an open cannot be ignored: it fails),
-// fail returns the error, terminate ends the program.  Ordinary failures
-// (ENOENT, EACCES, ENOSPC, ...) come straight back as errors.
+// operation, ignore treats it as done, fail returns the error, terminate ends
+// the program.  Where "done" has no meaning: an ignored open still fails (there
+// is no file), an ignored read reads as the end of the file, and a close that
+// the system already carried out cannot be repeated, so retry there fails.
+// Ordinary failures (ENOENT, EACCES, ENOSPC, EPIPE, ...) come straight back as
+// errors.
 //
 // When: any time; the services keep no state between handles except the
 // failure-injection table below, which only tests and the headless backend
