@@ -226,7 +226,10 @@ TEST_F(menu_test, keyboard_and_mouse_paths) {
         SCOPED_TRACE(c.name);
         ran.clear();
         c.input(*probe);
-        EXPECT_EQ(menu_loop_step(), c.result);
+        const int result = menu_loop_step();
+        EXPECT_EQ(result, c.result);
+        // A click handed back is still held: the caller ends it.
+        if (result == left_button || result == right_button) flush_event();
         EXPECT_EQ(ran, c.commands);
         EXPECT_EQ(probe->steps_left(), 0u);
         EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
