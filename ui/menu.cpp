@@ -143,6 +143,7 @@ std::int16_t pulldown(std::int16_t row, std::int16_t left, std::int16_t right, s
         shown.title = open_window(row, c, row, static_cast<std::int16_t>(c + title_length - 1),
                                   menu_border, menu_border, 0);
         draw_text(row, c, menu.title, menu_fill, menu_border);
+        mouse_show();
 
         int h = 0;
         bool reopen = false;

@@ -51,6 +51,7 @@ window* open_label_bar(std::int16_t row, std::int16_t left, std::int16_t right,
     if (bar == nullptr) return nullptr;
     const int length = text == nullptr ? 0 : text_length(text);
     int start = 0;
+    bool labelled = text != nullptr;
     switch (align) {
     case label_left: start = left + 1; break;
     case label_right: start = right - length - 1; break;
@@ -59,11 +60,10 @@ window* open_label_bar(std::int16_t row, std::int16_t left, std::int16_t right,
         // off the screen.
         start = left + std::max(0, right - length - left) / 2 + 1;
         break;
-    default: break;
+    default: labelled = false; break;
     }
     mouse_hide();
-    if (start != 0 && text != nullptr)
-        draw_label(row, start, text, hot, text_colour, fill, hot_colour);
+    if (labelled) draw_label(row, start, text, hot, text_colour, fill, hot_colour);
     const pixel_rect r = window_pixels(*bar);
     frame_rect(r.x1, r.y1, r.x2, r.y2, border, 1, draw_replace);
     mouse_show();

@@ -26,7 +26,10 @@ protected:
         probe = &start_probe_screen();
         desktop = screen_pixels();
     }
-    void TearDown() override { file_fault_injection::clear(); }
+    void TearDown() override {
+        file_fault_injection::clear();
+        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
+    }
 
     probe_backend* probe = nullptr;
     std::vector<std::uint8_t> desktop;

@@ -76,6 +76,7 @@ protected:
         icon_folder.clear();
     }
     void TearDown() override {
+        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
         icon_folder.clear();
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);

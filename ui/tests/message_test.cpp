@@ -41,7 +41,10 @@ protected:
         ran.clear();
         restored_screen = &desktop;
     }
-    void TearDown() override { restored_screen = nullptr; }
+    void TearDown() override {
+        restored_screen = nullptr;
+        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
+    }
 
     probe_backend* probe = nullptr;
     std::vector<std::uint8_t> desktop;

@@ -72,6 +72,9 @@ public:
     }
 
     void wait() override {
+        // A widget that waits for input with the pointer hidden has lost a
+        // mouse_show somewhere.
+        if (mouse_driver_present() && !mouse_driver_visible()) ++hidden_waits_;
         for (;;) {
             if (keyboard_queued() > 0) return;
             if (steps_.empty()) {
@@ -182,6 +185,8 @@ public:
     }
 
     bool released() const { return released_; }
+    // How often the program waited for input with the pointer hidden.
+    int hidden_waits() const { return hidden_waits_; }
     std::size_t steps_left() const { return steps_.size(); }
 
 private:
@@ -199,6 +204,7 @@ private:
     std::deque<step> steps_;
     unsigned mouse_driver_read_buttons_ = 0;  // the buttons this script holds down
     bool released_ = false;
+    int hidden_waits_ = 0;
 };
 
 // Installs a fresh probe backend and starts the screen on it; answers the

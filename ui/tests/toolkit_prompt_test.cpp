@@ -14,6 +14,7 @@ namespace {
 class toolkit_prompt_test : public ::testing::Test {
 protected:
     void SetUp() override { probe = &start_probe_screen(); }
+    void TearDown() override { EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden"; }
     probe_backend* probe = nullptr;
 };
 

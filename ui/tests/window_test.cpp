@@ -27,6 +27,7 @@ void paint_pattern() {
 class window_test : public ::testing::Test {
 protected:
     void SetUp() override { probe = &start_probe_screen(); }
+    void TearDown() override { EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden"; }
     probe_backend* probe = nullptr;
 };
 
@@ -280,6 +281,7 @@ TEST_F(window_test, edit_line_with_three_characters) {
         EXPECT_EQ(count, c.count);
         EXPECT_STREQ(buffer, c.text);
         EXPECT_EQ(std::string(buffer + 4, 4), "QQQQ") << "written past max_len + 1 bytes";
+        EXPECT_EQ(probe->hidden_waits(), 0);
         EXPECT_EQ(probe->steps_left(), 0u);
     }
 }
