@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__SSE2__)
+#define KETTRO_X86_VECTORS 1
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace kettro {
@@ -74,58 +76,18 @@ constexpr std::string_view epilog = "grestore\n";
 constexpr std::string_view line_prefix = "(";
 constexpr std::string_view line_suffix = ") showline\nAdvanceLine\n";
 
-// Converts the run of bytes before the first line feed, form feed, carriage
-// return or tab, at most `limit` bytes of it, appending it to `out` at
-// `stored` with each backslash and parenthesis escaped; answers the number
-// of bytes taken.  Sixteen bytes are classified at a time, and escapes are
-// inserted by position, so that ordinary text costs no branch per byte.  It
-// may read up to block_slack bytes past `limit` and write up to 16 bytes
-// past the text it stores; both buffers carry that slack.
-std::size_t convert_run(const unsigned char* in, std::size_t limit, char* out, std::size_t& stored) {
+// Converting a run: the bytes before the first line feed, form feed,
+// carriage return or tab, at most `limit` of them, are appended to `out` at
+// `stored` with each backslash and parenthesis escaped; the answer is the
+// number of bytes taken.  Ordinary text is converted sixteen bytes at a
+// time, without a branch per byte.  A converter may read up to block_slack
+// bytes past `limit` and write up to line_slack bytes past the text it
+// stores; the buffers carry that slack.
+using run_converter = std::size_t (*)(const unsigned char* in, std::size_t limit, char* out, std::size_t& stored);
+
+std::size_t convert_run_bytewise(const unsigned char* in, std::size_t limit, char* out, std::size_t& stored) {
     std::size_t taken = 0;
     char* destination = out + stored;
-#if defined(__SSE2__)
-    const __m128i line_feed = _mm_set1_epi8('\n');
-    const __m128i form_feed = _mm_set1_epi8('\f');
-    const __m128i carriage_return = _mm_set1_epi8('\r');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i open_parenthesis = _mm_set1_epi8('(');
-    const __m128i close_parenthesis = _mm_set1_epi8(')');
-    const auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-    const auto store = [](char* at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes); };
-    while (taken < limit) {
-        const unsigned char* source = in + taken;
-        const __m128i chunk = load(source);
-        const __m128i controls =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, line_feed), _mm_cmpeq_epi8(chunk, form_feed)),
-                         _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, tab)));
-        const __m128i escapes =
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, backslash),
-                         _mm_or_si128(_mm_cmpeq_epi8(chunk, open_parenthesis), _mm_cmpeq_epi8(chunk, close_parenthesis)));
-        std::size_t take = limit - taken < 16 ? limit - taken : 16;
-        unsigned valid = (1u << take) - 1;
-        const unsigned control_mask = static_cast<unsigned>(_mm_movemask_epi8(controls)) & valid;
-        if (control_mask != 0) {
-            take = static_cast<std::size_t>(__builtin_ctz(control_mask));
-            valid = (1u << take) - 1;
-        }
-        unsigned escape_mask = static_cast<unsigned>(_mm_movemask_epi8(escapes)) & valid;
-        std::size_t from = 0;
-        while (escape_mask != 0) {
-            const auto at = static_cast<std::size_t>(__builtin_ctz(escape_mask));
-            store(destination, load(source + from));
-            destination += at - from;
-            *destination++ = '\\';
-            from = at;
-            escape_mask &= escape_mask - 1;
-        }
-        store(destination, load(source + from));
-        destination += take - from;
-        taken += take;
-        if (control_mask != 0) break;
-    }
-#else
     for (; taken < limit; ++taken) {
         const unsigned char byte = in[taken];
         const byte_kind kind = byte_kinds[byte];
@@ -136,9 +98,156 @@ std::size_t convert_run(const unsigned char* in, std::size_t limit, char* out, s
         }
         *destination++ = static_cast<char>(byte);
     }
-#endif
     stored = static_cast<std::size_t>(destination - out);
     return taken;
+}
+
+#if defined(KETTRO_X86_VECTORS)
+
+// The bytes of one chunk that end a run and those that are escaped, a bit
+// per byte, limited to the first `take` bytes; `take` shrinks to the first
+// byte that ends the run.
+struct chunk_class {
+    std::size_t take;
+    unsigned escapes;
+    bool run_ends;
+};
+
+inline __m128i load16(const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+inline void store16(char* at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes); }
+
+inline chunk_class classify(__m128i chunk, std::size_t take) {
+    const __m128i controls = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\f'))),
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+    const __m128i escapes = _mm_or_si128(
+        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')),
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('(')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(')'))));
+    unsigned valid = (1u << take) - 1;
+    const unsigned control_mask = static_cast<unsigned>(_mm_movemask_epi8(controls)) & valid;
+    if (control_mask != 0) {
+        take = static_cast<std::size_t>(__builtin_ctz(control_mask));
+        valid = (1u << take) - 1;
+    }
+    return {take, static_cast<unsigned>(_mm_movemask_epi8(escapes)) & valid, control_mask != 0};
+}
+
+// Baseline x86-64: escapes are inserted one at a time.
+std::size_t convert_run_sse2(const unsigned char* in, std::size_t limit, char* out, std::size_t& stored) {
+    std::size_t taken = 0;
+    char* destination = out + stored;
+    while (taken < limit) {
+        const unsigned char* source = in + taken;
+        const chunk_class chunk = classify(load16(source), limit - taken < 16 ? limit - taken : 16);
+        unsigned escapes = chunk.escapes;
+        std::size_t from = 0;
+        while (escapes != 0) {
+            const auto at = static_cast<std::size_t>(__builtin_ctz(escapes));
+            store16(destination, load16(source + from));
+            destination += at - from;
+            *destination++ = '\\';
+            from = at;
+            escapes &= escapes - 1;
+        }
+        store16(destination, load16(source + from));
+        destination += chunk.take - from;
+        taken += chunk.take;
+        if (chunk.run_ends) break;
+    }
+    stored = static_cast<std::size_t>(destination - out);
+    return taken;
+}
+
+// For each pattern of escaped bytes among eight, the shuffle that spreads the
+// eight bytes over 8 + (escapes) lanes, leaving a zero lane before each
+// escaped byte, and the backslashes that fill those lanes.
+struct escape_spread {
+    alignas(16) unsigned char shuffle[256][16];
+    alignas(16) unsigned char backslashes[256][16];
+    unsigned char escape_count[256];
+};
+
+constexpr escape_spread make_escape_spread() {
+    escape_spread spread{};
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+        unsigned lane = 0;
+        for (unsigned byte = 0; byte < 8; ++byte) {
+            if ((pattern >> byte) & 1u) {
+                spread.shuffle[pattern][lane] = 0x80;  // a zero lane
+                spread.backslashes[pattern][lane] = '\\';
+                ++lane;
+            }
+            spread.shuffle[pattern][lane++] = static_cast<unsigned char>(byte);
+        }
+        spread.escape_count[pattern] = static_cast<unsigned char>(lane - 8);
+        for (; lane < 16; ++lane) spread.shuffle[pattern][lane] = 0x80;
+    }
+    return spread;
+}
+
+constexpr escape_spread escape_spreads = make_escape_spread();
+
+// Converts eight bytes (fewer valid) held in the low half of `bytes`.
+__attribute__((target("ssse3"))) inline char* spread_half(char* destination, __m128i bytes, unsigned pattern,
+                                                            std::size_t count) {
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(escape_spreads.shuffle[pattern]));
+    const __m128i backslashes =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(escape_spreads.backslashes[pattern]));
+    store16(destination, _mm_or_si128(_mm_shuffle_epi8(bytes, shuffle), backslashes));
+    return destination + count + escape_spreads.escape_count[pattern];
+}
+
+// With SSSE3 the escapes of a chunk are inserted by two shuffles.
+__attribute__((target("ssse3"))) std::size_t convert_run_ssse3(const unsigned char* in, std::size_t limit, char* out,
+                                                             std::size_t& stored) {
+    std::size_t taken = 0;
+    char* destination = out + stored;
+    while (taken < limit) {
+        const __m128i bytes = load16(in + taken);
+        const chunk_class chunk = classify(bytes, limit - taken < 16 ? limit - taken : 16);
+        if (chunk.escapes == 0) {
+            store16(destination, bytes);
+            destination += chunk.take;
+        } else {
+            const std::size_t low_count = chunk.take < 8 ? chunk.take : 8;
+            destination = spread_half(destination, bytes, chunk.escapes & 0xffu, low_count);
+            if (chunk.take > 8)
+                destination = spread_half(destination, _mm_srli_si128(bytes, 8), chunk.escapes >> 8, chunk.take - 8);
+        }
+        taken += chunk.take;
+        if (chunk.run_ends) break;
+    }
+    stored = static_cast<std::size_t>(destination - out);
+    return taken;
+}
+
+bool has_ssse3() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+
+#endif
+
+run_converter run_converter_for(run_method method) {
+    switch (method) {
+    case run_method::bytewise:
+        return convert_run_bytewise;
+#if defined(KETTRO_X86_VECTORS)
+    case run_method::sse2:
+        return convert_run_sse2;
+    case run_method::ssse3:
+        return has_ssse3() ? convert_run_ssse3 : nullptr;
+    case run_method::fastest:
+        return has_ssse3() ? convert_run_ssse3 : convert_run_sse2;
+#else
+    case run_method::sse2:
+    case run_method::ssse3:
+        return nullptr;
+    case run_method::fastest:
+        return convert_run_bytewise;
+#endif
+    }
+    return nullptr;
 }
 
 void warn_long_line(std::FILE* warnings, const text_line& line) {
@@ -179,8 +288,13 @@ bool fd_sink::write(const char* data, std::size_t size, int& error_number) {
     return true;
 }
 
-line_reader::line_reader(byte_source& source, std::size_t block_size)
-    : source_(source), block_((block_size > 0 ? block_size : 1) + block_slack), block_size_(block_size > 0 ? block_size : 1) {}
+bool run_method_available(run_method method) { return run_converter_for(method) != nullptr; }
+
+line_reader::line_reader(byte_source& source, std::size_t block_size, run_method method)
+    : source_(source),
+      block_((block_size > 0 ? block_size : 1) + block_slack),
+      block_size_(block_size > 0 ? block_size : 1),
+      convert_run_(run_method_available(method) ? run_converter_for(method) : run_converter_for(run_method::fastest)) {}
 
 bool line_reader::refill() {
     if (exhausted_) return false;
@@ -220,7 +334,7 @@ void line_reader::read_line(text_line& line) {
             const std::size_t room = static_cast<std::size_t>(max_line_columns - columns);
             const std::size_t available = filled_ - position_;
             const std::size_t limit = room < available ? room : available;
-            const std::size_t taken = convert_run(block_.data() + position_, limit, line.text, line.length);
+            const std::size_t taken = convert_run_(block_.data() + position_, limit, line.text, line.length);
             columns += static_cast<int>(taken);
             position_ += taken;
             // The run stopped at a byte in the block and below the column

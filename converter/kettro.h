@@ -92,13 +92,20 @@ struct text_line {
     std::string_view view() const { return {text, length}; }
 };
 
+// How a line reader converts runs of ordinary text: byte by byte, or
+// sixteen bytes at a time with the x86-64 vector instructions (SSSE3 where
+// the processor has it).  All give the same text; `fastest` picks the best
+// the processor offers.
+enum class run_method { fastest, bytewise, sse2, ssse3 };
+bool run_method_available(run_method method);
+
 // Reads the input as a text stream: a carriage return immediately before a
 // line feed belongs to the line end and is dropped before anything else sees
 // the byte stream; every other byte, a lone carriage return, 0x1A and NUL
 // included, is an ordinary byte.
 class line_reader {
 public:
-    line_reader(byte_source& source, std::size_t block_size);
+    line_reader(byte_source& source, std::size_t block_size, run_method method = run_method::fastest);
 
     // Reads and converts one line into line.text: a backslash is doubled, a
     // parenthesis gets a backslash before it, a tab becomes eight blanks,
@@ -122,6 +129,7 @@ private:
     std::size_t block_size_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
+    std::size_t (*convert_run_)(const unsigned char* in, std::size_t limit, char* out, std::size_t& stored);
     bool exhausted_ = false;  // the source has nothing more to give
     bool at_end_ = false;     // a read of the text stream has hit its end
     bool failed_ = false;

@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr std::size_t block_size_bytes = 256 * 1024;
+// Measured best here: an input block that stays in the cache beside a
+// larger output block (the output is about 1.4 times the input).
+constexpr std::size_t input_block_bytes = 64 * 1024;
+constexpr std::size_t output_block_bytes = 256 * 1024;
 
 constexpr const char* usage_banner =
     "*********************************************\n"
@@ -105,8 +108,8 @@ int main(int argc, char** argv) {
 
     kettro::fd_source source(input_fd);
     kettro::fd_sink sink(output_fd);
-    kettro::line_reader reader(source, block_size_bytes);
-    kettro::ps_writer writer(sink, block_size_bytes);
+    kettro::line_reader reader(source, input_block_bytes);
+    kettro::ps_writer writer(sink, output_block_bytes);
     const kettro::convert_status status = kettro::convert(reader, writer, stderr);
     close(input_fd);
 

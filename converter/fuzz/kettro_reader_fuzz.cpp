@@ -1,6 +1,7 @@
 // Fuzzes the line reader: the block-wise reader must split and convert any
 // input exactly as a plain byte-at-a-time reading of the rules does, for any
-// block size and any way the source hands out its bytes.  The whole
+// block size, any way the source hands out its bytes and each way of
+// converting runs of text.  The whole
 // conversion is then run on the same input to a memory sink.
 //
 // Input layout: byte 0 picks the reader's block size, byte 1 the largest
@@ -108,22 +109,12 @@ struct model_reader {
     std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    const std::size_t block_size = 1 + data[0] % 64;
-    const std::size_t piece = 1 + (data[1] & 0x7f);
-    const bool fail_at_end = (data[1] & 0x80) != 0;
-    const std::uint8_t* text = data + 2;
-    const std::size_t text_size = size - 2;
-
-    model_reader model;
-    for (std::size_t i = 0; i < text_size; ++i)
-        if (!(text[i] == '\r' && i + 1 < text_size && text[i + 1] == '\n')) model.stream.push_back(text[i]);
-
+// Reads the whole text with one run method and compares every line with
+// the model's.
+void check_reader(model_reader model, const std::uint8_t* text, std::size_t text_size, std::size_t block_size,
+                  std::size_t piece, bool fail_at_end, kettro::run_method method) {
     memory_source source(text, text_size, piece, fail_at_end);
-    kettro::line_reader reader(source, block_size);
+    kettro::line_reader reader(source, block_size, method);
     std::vector<char> storage(kettro::line_buffer_bytes);
     kettro::text_line line;
     line.text = storage.data();
@@ -140,6 +131,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader.at_end() != model.at_end) mismatch("end of input", line_number);
     }
     if (reader.failed() != fail_at_end) mismatch("failure report", line_number);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::size_t block_size = 1 + data[0] % 64;
+    const std::size_t piece = 1 + (data[1] & 0x7f);
+    const bool fail_at_end = (data[1] & 0x80) != 0;
+    const std::uint8_t* text = data + 2;
+    const std::size_t text_size = size - 2;
+
+    model_reader model;
+    for (std::size_t i = 0; i < text_size; ++i)
+        if (!(text[i] == '\r' && i + 1 < text_size && text[i + 1] == '\n')) model.stream.push_back(text[i]);
+
+    const kettro::run_method methods[] = {kettro::run_method::bytewise, kettro::run_method::sse2,
+                                          kettro::run_method::ssse3};
+    for (const kettro::run_method method : methods)
+        if (kettro::run_method_available(method))
+            check_reader(model, text, text_size, block_size, piece, fail_at_end, method);
 
     memory_source again(text, text_size, piece, fail_at_end);
     kettro::line_reader whole_reader(again, block_size);
@@ -148,6 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kettro::convert_status status = kettro::convert(whole_reader, writer, nullptr);
     const kettro::convert_status expected_status =
         fail_at_end ? kettro::convert_status::read_failed : kettro::convert_status::complete;
-    if (status != expected_status) mismatch("conversion status", line_number);
+    if (status != expected_status) mismatch("conversion status", 0);
     return 0;
 }
