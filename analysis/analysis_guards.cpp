@@ -1,7 +1,9 @@
 #include "analysis/analysis_guards.h"
 
 #include <cmath>
-#include <iterator>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "analysis/prompt.h"
 
@@ -57,32 +59,9 @@ const char* group_message(design_field field) {
     return message_check_input;
 }
 
-using result_slot = double analysis_results_record::*;
-
-constexpr result_slot result_slots[] = {
-    &analysis_results_record::W_op,     &analysis_results_record::W_gs,
-    &analysis_results_record::H,        &analysis_results_record::Hd,
-    &analysis_results_record::Hg,       &analysis_results_record::Ht,
-    &analysis_results_record::Hc,       &analysis_results_record::Q,
-    &analysis_results_record::hd,       &analysis_results_record::hg,
-    &analysis_results_record::ht,       &analysis_results_record::Md,
-    &analysis_results_record::Mg,       &analysis_results_record::Mt,
-    &analysis_results_record::Mo_op,    &analysis_results_record::Mo_gs,
-    &analysis_results_record::Mh,       &analysis_results_record::Ms,
-    &analysis_results_record::Sr_op,    &analysis_results_record::St_op,
-    &analysis_results_record::Sh_op,    &analysis_results_record::Sb_op,
-    &analysis_results_record::Sr_gs,    &analysis_results_record::St_gs,
-    &analysis_results_record::Sh_gs,    &analysis_results_record::Sb_gs,
-    &analysis_results_record::theta_E,  &analysis_results_record::factor_f,
-    &analysis_results_record::factor_F, &analysis_results_record::factor_V,
-    &analysis_results_record::factor_T, &analysis_results_record::factor_U,
-    &analysis_results_record::factor_Y, &analysis_results_record::factor_Z,
-    &analysis_results_record::factor_K,
-};
-
 }  // namespace
 
-int inputs_finite(std::initializer_list<design_field> fields, bool with_moment) {
+int report_non_finite(std::initializer_list<design_field> fields, bool with_moment) {
     for (design_field field : fields) {
         if (!std::isfinite(flange_design.*field)) {
             prompt().message_box(bell::none, group_message(field));
@@ -97,14 +76,30 @@ int inputs_finite(std::initializer_list<design_field> fields, bool with_moment) 
 }
 
 int results_finite() {
-    bool finite = true;
-    for (result_slot slot : result_slots) {
-        finite = finite && std::isfinite(analysis_results.*slot);
+    // Every slot is a double: look at them as one array.  A NaN or an
+    // infinity has all exponent bits set, and only then does adding one unit
+    // of the exponent to the exponent bits carry into the sign bit; the
+    // or-ed sums need no branch per slot and vectorise.
+    constexpr std::size_t slot_count = sizeof(analysis_results_record) / sizeof(double);
+    constexpr std::uint64_t exponent_bits = 0x7ff0000000000000u;
+    constexpr std::uint64_t exponent_unit = 0x0010000000000000u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&analysis_results);
+    // Two slots at a time (the vector type of GCC and Clang; lowered to
+    // plain integers where the machine has no vectors).
+    using pair = std::uint64_t __attribute__((vector_size(16)));
+    constexpr std::size_t paired = slot_count & ~std::size_t{1};
+    pair carries = {0, 0};
+    if constexpr (slot_count > paired) {
+        std::uint64_t last;
+        std::memcpy(&last, bytes + paired * sizeof last, sizeof last);
+        carries[0] = (last & exponent_bits) + exponent_unit;
     }
-    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i) {
-        finite = finite && std::isfinite(analysis_results.t_required_op[i]) &&
-                 std::isfinite(analysis_results.t_required_gs[i]);
+    for (std::size_t i = 0; i < paired; i += 2) {
+        pair bits;
+        std::memcpy(&bits, bytes + i * sizeof(std::uint64_t), sizeof bits);
+        carries |= (bits & exponent_bits) + exponent_unit;
     }
+    const bool finite = ((carries[0] | carries[1]) >> 63) == 0;
     if (!finite) {
         prompt().message_box(bell::none, message_check_input);
         return 0;
@@ -112,8 +107,8 @@ int results_finite() {
     return 1;
 }
 
-// A slot added to the record without a line above would escape the check.
-static_assert(std::size(result_slots) * sizeof(double) +
-                      2 * analysis_results_record::joint_efficiency_count * sizeof(double) ==
-                  sizeof(analysis_results_record),
-              "results_finite must see every result slot");
+// The results are 35 slots and the two thickness columns, all doubles and
+// nothing else; a member of another type would break the scan above.
+static_assert(std::is_standard_layout_v<analysis_results_record>);
+static_assert(sizeof(analysis_results_record) ==
+              (35 + 2 * analysis_results_record::joint_efficiency_count) * sizeof(double));

@@ -6,17 +6,29 @@
 // insufficient-data message instead.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 
 #include "analysis/flange_design.h"
 
 using design_field = double flange_design_record::*;
 
+// Shows the insufficient-data message of the first non-finite value among
+// `fields` (then external_moment when `with_moment`) and answers 0; answers 1
+// when there is none.
+int report_non_finite(std::initializer_list<design_field> fields, bool with_moment);
+
 // Answers 1 when every listed field of flange_design (and external_moment
 // when `with_moment`) is finite.  Otherwise shows, without a bell, the
 // insufficient-data message of the group of the first non-finite field in
-// the order listed (external_moment last) and answers 0.
-int inputs_finite(std::initializer_list<design_field> fields, bool with_moment);
+// the order listed (external_moment last) and answers 0.  The fields are
+// template arguments so that the common all-finite case is one branch.
+template <design_field... fields>
+int inputs_finite(bool with_moment) {
+    const bool finite = (std::isfinite(flange_design.*fields) & ...) &
+                        (!with_moment | std::isfinite(external_moment));
+    return finite ? 1 : report_non_finite({fields...}, with_moment);
+}
 
 // Answers 1 when every slot of analysis_results, both thickness columns
 // included, is finite; otherwise shows "Insufficient data: check input

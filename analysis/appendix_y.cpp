@@ -29,21 +29,13 @@ int analyze_appendix_y() {
     const flange_design_record& d = flange_design;
     analysis_results_record& r = analysis_results;
 
-    if (inputs_finite({&flange_design_record::g0, &flange_design_record::g1,
-                       &flange_design_record::flange_od, &flange_design_record::flange_id,
-                       &flange_design_record::bolt_circle,
-                       &flange_design_record::bolt_hole_diameter,
-                       &flange_design_record::flange_thickness,
-                       &flange_design_record::spacer_thickness,
-                       &flange_design_record::contact_distance,
-                       &flange_design_record::bolt_diameter, &flange_design_record::bolt_area,
-                       &flange_design_record::gasket_od, &flange_design_record::gasket_id,
-                       &flange_design_record::gasket_width, &flange_design_record::gasket_y,
-                       &flange_design_record::flange_modulus, &flange_design_record::bolt_modulus,
-                       &flange_design_record::bolt_allowable_ambient,
-                       &flange_design_record::bolt_allowable_design,
-                       &flange_design_record::pressure},
-                      true) == 0) {
+    using in = flange_design_record;
+    if (inputs_finite<&in::g0, &in::g1, &in::flange_od, &in::flange_id, &in::bolt_circle,
+                      &in::bolt_hole_diameter, &in::flange_thickness, &in::spacer_thickness,
+                      &in::contact_distance, &in::bolt_diameter, &in::bolt_area, &in::gasket_od,
+                      &in::gasket_id, &in::gasket_width, &in::gasket_y, &in::flange_modulus,
+                      &in::bolt_modulus, &in::bolt_allowable_ambient, &in::bolt_allowable_design,
+                      &in::pressure>(true) == 0) {
         return 0;
     }
 

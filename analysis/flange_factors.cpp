@@ -9,6 +9,10 @@ namespace {
 
 constexpr const char* message_dimensions = "Insufficient data: check flange dimensions!";
 
+struct ring_factors {
+    double K, Z, T, U, Y;
+};
+
 void refuse_dimensions() {
     prompt().message_box(bell::standard_output, message_dimensions);
 }
@@ -173,11 +177,39 @@ int compute_hub_factors() {
     return 1;
 }
 
+// K = A / B and the shape factors of the ring.  Answers 0 when they do not
+// exist: B zero, or K not above 1 (a negative flange_id passes the geometry
+// checks), where log10 and the K - 1 divisors fail.
+int compute_ring_factors(ring_factors& ring) {
+    const double B = flange_design.flange_id;
+    if (B == 0.0) {
+        return 0;
+    }
+    const double K = flange_design.flange_od / B;
+    if (!(K > 1.0) || !std::isfinite(K)) {
+        return 0;
+    }
+    const double log_K = std::log10(K);
+    ring.K = K;
+    ring.Z = (K * K + 1.0) / (K * K - 1.0);
+    ring.T = ((log_K * 8.55246 + 1.0) * K * K - 1.0) / ((1.9448 * K * K + 1.0472) * (K - 1.0));
+    ring.U = ((log_K * 8.55246 + 1.0) * K * K - 1.0) / ((K * K - 1.0) * (K - 1.0) * 1.36136);
+    ring.Y = ((log_K / (K * K - 1.0)) * K * K * 5.7169 + 0.66845) / (K - 1.0);
+    return std::isfinite(ring.Z) && std::isfinite(ring.T) && std::isfinite(ring.U) &&
+           std::isfinite(ring.Y);
+}
+
 }  // namespace
 
 void compute_flange_factors() {
     const flange_design_record& d = flange_design;
     analysis_results_record& r = analysis_results;
+
+    // The ring factors depend on A and B only.  Working them out first lets
+    // their logarithm overlap the long hub computation; they are stored (or
+    // refused) only after the hub factors, as the steps go.
+    ring_factors ring;
+    const int ring_defined = compute_ring_factors(ring);
 
     if (d.flange_category == 1 && d.g1 == d.g0) {
         // A hub of uniform thickness: the limiting values, whatever the
@@ -191,30 +223,13 @@ void compute_flange_factors() {
         }
     }
 
-    const double B = d.flange_id;
-    if (B == 0.0) {
+    if (ring_defined == 0) {
         refuse_dimensions();
         return;
     }
-    const double K = d.flange_od / B;
-    // K <= 1 (a negative flange_id passes the geometry checks) has no ring
-    // factors: log10 and the K - 1 divisors fail.
-    if (!(K > 1.0) || !std::isfinite(K)) {
-        refuse_dimensions();
-        return;
-    }
-    const double log_K = std::log10(K);
-    const double Z = (K * K + 1.0) / (K * K - 1.0);
-    const double T = ((log_K * 8.55246 + 1.0) * K * K - 1.0) / ((1.9448 * K * K + 1.0472) * (K - 1.0));
-    const double U = ((log_K * 8.55246 + 1.0) * K * K - 1.0) / ((K * K - 1.0) * (K - 1.0) * 1.36136);
-    const double Y = ((log_K / (K * K - 1.0)) * K * K * 5.7169 + 0.66845) / (K - 1.0);
-    if (!std::isfinite(Z) || !std::isfinite(T) || !std::isfinite(U) || !std::isfinite(Y)) {
-        refuse_dimensions();
-        return;
-    }
-    r.factor_K = K;
-    r.factor_Z = Z;
-    r.factor_T = T;
-    r.factor_U = U;
-    r.factor_Y = Y;
+    r.factor_K = ring.K;
+    r.factor_Z = ring.Z;
+    r.factor_T = ring.T;
+    r.factor_U = ring.U;
+    r.factor_Y = ring.Y;
 }

@@ -32,14 +32,11 @@ int analyze_ug34() {
     const flange_design_record& f = flange_design;
     analysis_results_record& r = analysis_results;
 
-    if (inputs_finite({&flange_design_record::bolt_circle, &flange_design_record::bolt_area,
-                       &flange_design_record::gasket_od, &flange_design_record::gasket_id,
-                       &flange_design_record::gasket_width, &flange_design_record::gasket_m,
-                       &flange_design_record::gasket_y, &flange_design_record::flange_allowable,
-                       &flange_design_record::bolt_allowable_ambient,
-                       &flange_design_record::bolt_allowable_design,
-                       &flange_design_record::pressure},
-                      false) == 0) {
+    using in = flange_design_record;
+    if (inputs_finite<&in::bolt_circle, &in::bolt_area, &in::gasket_od, &in::gasket_id,
+                      &in::gasket_width, &in::gasket_m, &in::gasket_y, &in::flange_allowable,
+                      &in::bolt_allowable_ambient, &in::bolt_allowable_design, &in::pressure>(
+            false) == 0) {
         return 0;
     }
 
