@@ -33,12 +33,12 @@ trap 'rm -rf "$work"' EXIT
 # numbers, now and then parentheses and a backslash), repeated.
 awk -v seed=7 'BEGIN {
     srand(seed)
-    split("bolt load flange gasket hub stress moment operating seating (psi) (in-lb) W=1234.5 Sa=25000 C:\\QMR", words, " ")
+    count = split("bolt load flange gasket hub stress moment operating seating (psi) (in-lb) W=1234.5 Sa=25000 C:\\QMR", words, " ")
     total = 0
     while (total < 1048576) {
         target = 60 + int(rand() * 21)
         line = ""
-        while (length(line) < target) line = line words[1 + int(rand() * 15)] " "
+        while (length(line) < target) line = line words[1 + int(rand() * count)] " "
         line = substr(line, 1, target)
         print line
         total += target + 1

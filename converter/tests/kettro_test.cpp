@@ -112,8 +112,10 @@ struct output_target {
 };
 
 // Runs a program with standard input from /dev/null and SIGPIPE at its
-// default, as from a shell; gives up after a minute.
-run_result run_program(const fs::path& work, const std::vector<std::string>& argv, output_target stdout_to = {}) {
+// default, as from a shell, with the environment and `extra_environment`
+// ("NAME=value"); gives up after a minute.
+run_result run_program(const fs::path& work, const std::vector<std::string>& argv, output_target stdout_to = {},
+                       const std::vector<std::string>& extra_environment = {}) {
     run_result result;
     const fs::path out_path = work / "captured.stdout";
     const fs::path err_path = work / "captured.stderr";
@@ -139,8 +141,13 @@ run_result run_program(const fs::path& work, const std::vector<std::string>& arg
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
 
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.push_back(*entry);
+    for (const std::string& entry : extra_environment) environment.push_back(const_cast<char*>(entry.c_str()));
+    environment.push_back(nullptr);
+
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, args[0], &actions, &attributes, args.data(), environ);
+    const int spawned = posix_spawnp(&child, args[0], &actions, &attributes, args.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
@@ -185,10 +192,11 @@ protected:
         return path;
     }
 
-    run_result kettro(const std::vector<std::string>& args, output_target stdout_to = {}) {
+    run_result kettro(const std::vector<std::string>& args, output_target stdout_to = {},
+                      const std::vector<std::string>& extra_environment = {}) {
         std::vector<std::string> argv{KETTRO_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(work_, argv, stdout_to);
+        return run_program(work_, argv, stdout_to, extra_environment);
     }
 
     fs::path work_;
@@ -383,6 +391,27 @@ TEST_F(kettro_test, closed_pipe_is_reported_not_fatal) {
     close(ends[1]);
     EXPECT_EQ(result.exit_status, 1) << "killed by SIGPIPE or finished as if all was written";
     EXPECT_EQ(result.err, std::string("Error writing standard output: ") + std::strerror(EPIPE) + ".\n");
+}
+
+TEST_F(kettro_test, failed_close_is_reported) {
+    const fs::path path = input("x\n");
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    // The preloaded library comes before the sanitizer runtime, which is
+    // harmless here.
+    const std::vector<std::string> environment = {
+        std::string("LD_PRELOAD=") + KETTRO_CLOSE_FAILURE_PATH,
+        std::string("ASAN_OPTIONS=") + (sanitizer_options ? std::string(sanitizer_options) + ":" : "") +
+            "verify_asan_link_order=0"};
+    const std::string io_error = std::strerror(EIO);
+
+    const std::string out = (work_ / "out.ps").string();
+    const run_result to_file = kettro({path.string(), out}, {}, environment);
+    EXPECT_EQ(to_file.exit_status, 1);
+    EXPECT_EQ(to_file.err, "Error writing " + out + ": " + io_error + ".\n");
+
+    const run_result to_standard_output = kettro({path.string()}, {}, environment);
+    EXPECT_EQ(to_standard_output.exit_status, 1);
+    EXPECT_EQ(to_standard_output.err, "Error writing standard output: " + io_error + ".\n");
 }
 
 TEST_F(kettro_test, directory_as_input_is_a_read_error) {
