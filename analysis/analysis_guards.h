@@ -25,9 +25,9 @@ int report_non_finite(std::initializer_list<design_field> fields, bool with_mome
 // template arguments so that the common all-finite case is one branch.
 template <design_field... fields>
 int inputs_finite(bool with_moment) {
-    const bool finite = (std::isfinite(flange_design.*fields) & ...) &
-                        (!with_moment | std::isfinite(external_moment));
-    return finite ? 1 : report_non_finite({fields...}, with_moment);
+    const int finite = (static_cast<int>(std::isfinite(flange_design.*fields)) & ...) &
+                       static_cast<int>(!with_moment || std::isfinite(external_moment));
+    return finite != 0 ? 1 : report_non_finite({fields...}, with_moment);
 }
 
 // Answers 1 when every slot of analysis_results, both thickness columns

@@ -4,7 +4,9 @@
 // interactive program answers with its dialog boxes, qmr from its command-line
 // options, and the tests with scripted answers that record every message.
 // The current implementation is installed once with set_prompt before an
-// analysis runs.
+// analysis runs.  Until then (and after set_prompt(nullptr)) prompt() answers
+// with a quiet stand-in that shows nothing and takes the stopping choice
+// everywhere: Cancel, the last button of a dialog, the unchanged head factor.
 #pragma once
 
 #include <string>

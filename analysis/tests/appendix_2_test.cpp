@@ -243,13 +243,22 @@ TEST_F(appendix_2, lap_joint_with_zero_bore_stops_before_dividing) {
     EXPECT_EQ(analysis_results.St_op, 0.0);
 }
 
-TEST_F(appendix_2, loose_ring_with_zero_bore_stops_after_the_question) {
+TEST_F(appendix_2, loose_ring_with_vanishing_section_stops_after_the_question) {
     flange_design.flange_category = 2;
-    compute_flange_factors();
-    flange_design.flange_id = 0.0;  // keeps the factors; B * g0 and h0 zero
-    EXPECT_EQ(analyze_appendix_2(), 0);
-    // h0 is zero too, so the hub guard comes first.
-    EXPECT_EQ(script.log, (std::vector<shown>{message(bell::none, check_b_g0)}));
+    flange_design.flange_thickness = 1e-200;  // t * t * B underflows to zero
+    script.answers = {'N'};
+    EXPECT_EQ(analyse(), 0);
+    EXPECT_EQ(script.log, (std::vector<shown>{hub_dialog(), message(bell::none, check_b_g0)}));
+    EXPECT_EQ(analysis_results.St_op, 0.0);
+}
+
+TEST_F(appendix_2, hub_with_vanishing_section_is_refused_not_reported) {
+    flange_design.flange_category = 2;
+    flange_design.flange_thickness = 1e-200;
+    script.answers = {'Y'};
+    EXPECT_EQ(analyse(), 0);
+    EXPECT_EQ(script.log, (std::vector<shown>{hub_dialog(), message(bell::none,
+                                                                    "Insufficient data: check input data!")}));
 }
 
 TEST_F(appendix_2, nan_or_infinity_in_an_input_stops_before_any_result) {
