@@ -43,11 +43,12 @@ constexpr std::array<byte_kind, 256> byte_kinds = make_byte_kinds();
 
 constexpr std::string_view tab_blanks = "        ";
 static_assert(tab_blanks.size() == tab_width_columns);
-// The largest text one byte can add is a tab's eight blanks, and it adds
-// them only below column 504; an escaped byte adds two characters for one
-// column.  So the buffer bound holds with room for the terminator.
+// A byte is converted only below column 511.  An escaped byte adds two
+// characters for its one column, and a tab adds its eight blanks only below
+// column 504, so it never adds more than two characters a column either: a
+// converted line never outgrows line_capacity.
 static_assert(tab_expand_limit_columns + tab_width_columns <= max_line_columns + 1);
-static_assert(2 * max_line_columns < line_capacity);
+static_assert(2 * max_line_columns <= line_capacity);
 
 // The PostScript text, in the order it is written.
 constexpr std::string_view job_separator = "\x04\n";
@@ -158,9 +159,10 @@ std::size_t convert_run_sse2(const unsigned char* in, std::size_t limit, char* o
     return taken;
 }
 
-// For each pattern of escaped bytes among eight, the shuffle that spreads the
-// eight bytes over 8 + (escapes) lanes, leaving a zero lane before each
-// escaped byte, and the backslashes that fill those lanes.
+// For each pattern of escaped bytes among eight: the shuffle that spreads the
+// eight bytes over eight lanes and one more for each escaped byte, leaving a
+// zero lane before each escaped byte; the backslashes that fill those lanes;
+// and the number of escaped bytes.
 struct escape_spread {
     alignas(16) unsigned char shuffle[256][16];
     alignas(16) unsigned char backslashes[256][16];

@@ -25,7 +25,7 @@ inline constexpr int long_line_columns = 93;
 inline constexpr int lines_per_page = 56;
 // Every input column can become two output characters (an escaped byte), so
 // a converted line holds at most 1022 characters.
-inline constexpr std::size_t line_capacity = 2 * max_line_columns + 1;
+inline constexpr std::size_t line_capacity = 2 * max_line_columns;
 // The fast conversion moves sixteen bytes at a time and may read up to this
 // many bytes past the data of the input block and write up to sixteen past
 // the end of the converted text; the buffers carry that much spare room.

@@ -124,7 +124,7 @@ void check_reader(model_reader model, const std::uint8_t* text, std::size_t text
         const model_line expected = model.read_line();
         reader.read_line(line);
         ++line_number;
-        if (line.length >= kettro::line_capacity) mismatch("buffer overrun", line_number);
+        if (line.length > kettro::line_capacity) mismatch("buffer overrun", line_number);
         if (line.view() != expected.text) mismatch("text", line_number);
         if (line.columns != expected.columns) mismatch("columns", line_number);
         if ((line.end == kettro::line_end::form_feed) != expected.form_feed) mismatch("form feed", line_number);
