@@ -54,6 +54,8 @@ mouse_reading mouse_driver_read() {
     return {pointer_x, pointer_y, buttons};
 }
 
+mouse_reading mouse_driver_position() { return {pointer_x, pointer_y, buttons}; }
+
 unsigned mouse_driver_buttons() { return buttons; }
 
 void mouse_driver_set_position(int x, int y) {

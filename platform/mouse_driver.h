@@ -41,6 +41,9 @@ void mouse_driver_hide();
 bool mouse_driver_visible();
 // Position and buttons now (after letting the backend pump its events).
 mouse_reading mouse_driver_read();
+// The position as the last read or input left it, without asking the
+// backend and without counting as a read of the buttons.
+mouse_reading mouse_driver_position();
 // Moves the pointer to (x, y) in screen pixels; the backend moves the system
 // pointer there.
 void mouse_driver_set_position(int x, int y);

@@ -87,7 +87,9 @@ void mouse_hide() {
 
 void mouse_update() {
     if (!mouse_present()) return;
-    const mouse_reading r = mouse_driver_read();
+    // The position only: the button read before it already brought in the
+    // system's events, and a second read would hurry a held click along.
+    const mouse_reading r = mouse_driver_position();
     mouse_state->x = static_cast<std::int16_t>(r.x);
     mouse_state->y = static_cast<std::int16_t>(r.y);
     mouse_state->row = static_cast<std::int16_t>(r.y / cell_size->height + 1);

@@ -65,8 +65,8 @@ public:
     // input) once the program has seen what the previous one did.
     void pump() override {
         if (keyboard_queued() > 0 || !mouse_driver_change_allowed()) return;
-        // Only the script can release a held button: a program waiting for
-        // the release would wait for ever.
+        // With the script at its end nothing will release a held button: a
+        // program waiting for the release would wait for ever.
         if (!take_step() && mouse_driver_buttons() != 0) exhausted();
     }
 
