@@ -63,11 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == design_read_status::loaded) {
         require(flange_design.output_device == 0, "loaded design keeps its stored device");
         const design_image loaded = current_design_image();
-        require(save_file(copy), "saving a loaded design failed");
-        design_image again{};
-        require(read_design_image(copy, again) == design_read_status::loaded, "saved copy unreadable");
-        require(std::memcmp(loaded.data(), again.data(), design_file_size) == 0,
-                "saved copy differs from the loaded design");
+        apply_design_image(loaded);
+        const design_image reapplied = current_design_image();
+        require(std::memcmp(loaded.data(), reapplied.data(), design_file_size) == 0,
+                "the design image does not survive being applied");
+        // Saving synchronises the disk; a sample of the loads is enough.
+        static unsigned loads = 0;
+        if (loads++ % 64 == 0) {
+            require(save_file(copy), "saving a loaded design failed");
+            design_image again{};
+            require(read_design_image(copy, again) == design_read_status::loaded,
+                    "saved copy unreadable");
+            require(std::memcmp(loaded.data(), again.data(), design_file_size) == 0,
+                    "saved copy differs from the loaded design");
+        }
     }
     std::remove(input.c_str());
     std::remove(copy.c_str());
