@@ -207,15 +207,11 @@ __attribute__((target("ssse3"))) std::size_t convert_run_ssse3(const unsigned ch
     while (taken < limit) {
         const __m128i bytes = load16(in + taken);
         const chunk_class chunk = classify(bytes, limit - taken < 16 ? limit - taken : 16);
-        if (chunk.escapes == 0) {
-            store16(destination, bytes);
-            destination += chunk.take;
-        } else {
-            const std::size_t low_count = chunk.take < 8 ? chunk.take : 8;
-            destination = spread_half(destination, bytes, chunk.escapes & 0xffu, low_count);
-            if (chunk.take > 8)
-                destination = spread_half(destination, _mm_srli_si128(bytes, 8), chunk.escapes >> 8, chunk.take - 8);
-        }
+        // Both halves are always spread: whether a chunk holds an escape is
+        // too unpredictable to be worth a branch.
+        const std::size_t low_count = chunk.take < 8 ? chunk.take : 8;
+        destination = spread_half(destination, bytes, chunk.escapes & 0xffu, low_count);
+        destination = spread_half(destination, _mm_srli_si128(bytes, 8), chunk.escapes >> 8, chunk.take - low_count);
         taken += chunk.take;
         if (chunk.run_ends) break;
     }
