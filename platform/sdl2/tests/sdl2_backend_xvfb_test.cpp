@@ -1,0 +1,259 @@
+// The SDL2 backend on a real X server (its own Xvfb): the window shows the
+// framebuffer pixel for pixel, scales by whole numbers, takes keys and
+// clicks from the X server with the BIOS codes, and refuses drivers that
+// show nothing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics_surface.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_backend.h"
+
+namespace {
+
+pid_t xvfb_pid = -1;
+std::string display;
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer{};
+        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0;) out.append(buffer.data(), n);
+        pclose(p);
+    }
+    return out;
+}
+
+// An RGB picture of the window as the X server shows it.
+struct picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    unsigned at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+    }
+};
+
+picture screenshot(const std::string& window) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("sdl2_xvfb_test_" + std::to_string(::getpid()) + ".ppm");
+    run("import-im6.q16 -display " + display + " -window " + window + " -depth 8 ppm:" + file.string());
+    picture p;
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> p.width >> p.height >> max;
+    in.get();
+    if (magic != "P6" || max != 255) return {};
+    p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+    in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+    std::filesystem::remove(file);
+    return p;
+}
+
+// Every cell a glyph, all 256 codes in all 16 colours across the screen.
+void draw_test_screen() {
+    for (int row = 0; row < 30; ++row)
+        for (int col = 0; col < 80; ++col) {
+            const int fg = (row + col) % 16;
+            surface_put_glyph(static_cast<std::uint8_t>(row * 80 + col), col * 8, row * 16, fg, (fg + 8) % 16);
+        }
+}
+
+// Pixels of the window that differ from the framebuffer scaled by `scale`.
+int differences(const picture& p, int scale) {
+    if (p.width != 640 * scale || p.height != 480 * scale) return -1;
+    int wrong = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            wrong += p.at(x, y) != surface_palette[surface_pixel(x / scale, y / scale)];
+    return wrong;
+}
+
+class sdl2_window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_pid = fork();
+        ASSERT_GE(xvfb_pid, 0);
+        if (xvfb_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("QUENMAR_VIDEO");
+    }
+    static void TearDownTestSuite() {
+        install_video_backend(nullptr);
+        if (xvfb_pid > 0) {
+            kill(xvfb_pid, SIGTERM);
+            waitpid(xvfb_pid, nullptr, 0);
+        }
+    }
+    void open_window(const char* scale) {
+        install_video_backend(nullptr);
+        setenv("QUENMAR_SCALE", scale, 1);
+        std::string why;
+        ASSERT_TRUE(surface_set_mode(why)) << why;
+        current_video_backend()->pump();
+        window = run("xdotool search --sync --name 'QUENMAR v4.01' | head -1");
+        while (!window.empty() && window.back() == '\n') window.pop_back();
+        ASSERT_FALSE(window.empty());
+    }
+    void TearDown() override {
+        surface_leave_mode();
+        install_video_backend(nullptr);
+        keyboard_clear();
+    }
+    // Pumps until `done` holds or two seconds have passed.
+    template <typename Condition>
+    static bool pump_until(Condition done) {
+        for (int i = 0; i < 200; ++i) {
+            current_video_backend()->pump();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::string window;
+};
+
+TEST_F(sdl2_window, shows_the_framebuffer_exactly) {
+    open_window("1");
+    EXPECT_EQ(run("xdotool getwindowname " + window), "QUENMAR v4.01\n");
+    draw_test_screen();
+    int wrong = -1;
+    for (int attempt = 0; attempt < 20 && wrong != 0; ++attempt) {
+        current_video_backend()->pump();
+        wrong = differences(screenshot(window), 1);
+        if (wrong != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of the window unlike the framebuffer (-1: wrong size)";
+}
+
+TEST_F(sdl2_window, scale_two_doubles_every_pixel_without_blur) {
+    open_window("2");
+    EXPECT_NE(run("xdotool getwindowgeometry " + window).find("1280x960"), std::string::npos);
+    draw_test_screen();
+    int wrong = -1;
+    for (int attempt = 0; attempt < 20 && wrong != 0; ++attempt) {
+        current_video_backend()->pump();
+        wrong = differences(screenshot(window), 2);
+        if (wrong != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(sdl2_window, keys_arrive_as_bios_pairs) {
+    open_window("1");
+    run("xdotool windowfocus " + window + " 2>/dev/null; sleep 0.2; xdotool key --delay 30 F1 alt+x a A Return Up Escape BackSpace");
+    const bios_key expected[] = {{0, 59}, {0, 45}, {'a', 30}, {'A', 30}, {13, 28}, {0, 72}, {27, 1}, {8, 14}};
+    ASSERT_TRUE(pump_until([] { return keyboard_queued() >= 8; })) << keyboard_queued() << " keys arrived";
+    for (const bios_key& k : expected) {
+        const bios_key got = keyboard_read_key();
+        EXPECT_EQ(got, k) << "expected (" << int(k.character) << ", " << int(k.scan) << "), got ("
+                          << int(got.character) << ", " << int(got.scan) << ")";
+    }
+    pump_until([] { return false; });
+    EXPECT_EQ(keyboard_queued(), 0) << "Alt+X brought no 'x' with it";
+}
+
+TEST_F(sdl2_window, a_synthetic_click_is_seen_down_twice_at_its_position) {
+    open_window("2");
+    run("xdotool mousemove --window " + window + " 201 101 click 1");
+    ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
+    mouse_reading r = mouse_driver_read();
+    EXPECT_EQ(r.buttons, mouse_button_left);
+    EXPECT_EQ(r.x, 100) << "window pixels are divided by the scale";
+    EXPECT_EQ(r.y, 50);
+    EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    EXPECT_TRUE(pump_until([] { return mouse_driver_read().buttons == 0; })) << "the release follows";
+    run("xdotool click 3");
+    EXPECT_TRUE(pump_until([] { return mouse_driver_read().buttons == mouse_button_right; }));
+}
+
+TEST_F(sdl2_window, set_position_moves_the_system_pointer) {
+    open_window("1");
+    const std::string geometry = run("xdotool getwindowgeometry " + window);
+    int wx = 0, wy = 0;
+    ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("Position: ") + 10, "%d,%d", &wx, &wy), 2) << geometry;
+    mouse_driver_set_position(320, 240);
+    current_video_backend()->pump();
+    const std::string location = run("xdotool getmouselocation");
+    int px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(location.c_str(), "x:%d y:%d", &px, &py), 2) << location;
+    EXPECT_EQ(px - wx, 320);
+    EXPECT_EQ(py - wy, 240);
+    current_video_backend()->pump();
+    EXPECT_EQ(mouse_driver_read().x, 320) << "the warp's own motion does not move it elsewhere";
+}
+
+TEST_F(sdl2_window, close_button_queues_alt_x_and_pointer_follows_the_hide_count) {
+    open_window("1");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    current_video_backend()->pump();
+    ASSERT_EQ(keyboard_queued(), 1);
+    EXPECT_EQ(keyboard_read_key(), (bios_key{0, 45}));
+
+    mouse_driver_reset();
+    current_video_backend()->pump();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    mouse_driver_show();
+    mouse_driver_hide();
+    mouse_driver_show();
+    current_video_backend()->pump();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(sdl2_window, drivers_that_show_nothing_are_refused) {
+    install_video_backend(nullptr);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string why;
+    EXPECT_FALSE(surface_set_mode(why));
+    EXPECT_NE(why.find("\"offscreen\" shows nothing"), std::string::npos) << why;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+TEST_F(sdl2_window, no_display_is_refused_saying_so) {
+    install_video_backend(nullptr);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string why;
+    EXPECT_FALSE(surface_set_mode(why));
+    EXPECT_NE(why.find("No display is set"), std::string::npos) << why;
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+}  // namespace
