@@ -199,6 +199,9 @@ protected:
     }
 
     void SetUp() override {
+        // A widget loop that never asks for input again would spin for ever:
+        // end such a run instead.
+        alarm(60);
         ASSERT_FALSE(icon_folder.empty()) << "no icon files beside the program";
         feed.clear();
         steps_again = 0;
@@ -212,7 +215,10 @@ protected:
         mouse_move_to(7, 40);
     }
 
-    void TearDown() override { EXPECT_TRUE(feed.empty()) << feed.size() << " input steps not taken"; }
+    void TearDown() override {
+        alarm(0);
+        EXPECT_TRUE(feed.empty()) << feed.size() << " input steps not taken";
+    }
 
     // One turn of the main loop; a turn that waits for more input than was
     // given fails the test.

@@ -1,0 +1,122 @@
+// An installation into any prefix: the three programs in bin/, the icon
+// files in share/quenmar/, the desktop entry in share/applications/; and an
+// installed quenmar started in an empty directory finds its icons there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+const char* const icon_names[9] = {"help", "open", "save", "calc", "print",
+                                   "view", "modify", "exit", "about"};
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+class Install : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("quenmar_install_test_" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "work");
+        prefix_ = root_ / "prefix with space";
+        const std::string command = std::string("'") + QUENMAR_CMAKE_COMMAND + "' --install '" +
+                                    QUENMAR_BINARY_DIR + "' --prefix " + quoted(prefix_) +
+                                    " > " + quoted(root_ / "install.log") + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "cmake --install failed";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path root_;
+    fs::path prefix_;
+};
+
+// One test, so that one installation serves all its checks.
+TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons) {
+    for (const char* program : {"quenmar", "qmr", "kettro"}) {
+        SCOPED_TRACE(program);
+        const fs::path file = prefix_ / "bin" / program;
+        EXPECT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(access(file.c_str(), X_OK), 0);
+    }
+    for (const char* name : icon_names) {
+        SCOPED_TRACE(name);
+        const fs::path file = prefix_ / "share" / "quenmar" / (std::string(name) + ".ico");
+        ASSERT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(fs::file_size(file), 1032u);
+    }
+    std::ifstream entry(prefix_ / "share" / "applications" / "quenmar.desktop");
+    ASSERT_TRUE(entry);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(entry, line)) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "[Desktop Entry]");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Exec=quenmar"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Type=Application"), lines.end());
+
+    // Started in an empty directory, the installed program shows the icons
+    // of its data folder.
+    const fs::path script = root_ / "script.txt";
+    const fs::path png = root_ / "desktop.png";
+    const fs::path ppm = root_ / "desktop.ppm";
+    std::ofstream(script) << "key esc\nscreenshot " << png.string() << "\nkey alt+x\nkey enter\n";
+    const std::string run = "cd " + quoted(root_ / "work") +
+                            " && QUENMAR_VIDEO=headless QUENMAR_SCRIPT=" + quoted(script) + " " +
+                            quoted(prefix_ / "bin" / "quenmar") + " 2> " +
+                            quoted(root_ / "stderr.txt");
+    EXPECT_EQ(std::system(run.c_str()), 0) << "quenmar did not end with status 0";
+    EXPECT_TRUE(fs::is_empty(root_ / "work")) << "quenmar left files in its directory";
+
+    const std::string convert =
+        "convert-im6.q16 " + quoted(png) + " -depth 8 ppm:" + quoted(ppm);
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, max_value = 0;
+    ASSERT_TRUE(in >> magic >> width >> height >> max_value);
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    in.get();
+    std::vector<unsigned char> rgb(640 * 480 * 3);
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())));
+    const auto pixel = [&rgb](int x, int y) {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + x);
+        return std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    };
+
+    const int tops[9] = {48, 80, 112, 144, 176, 208, 240, 272, 336};
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(icon_names[i]);
+        std::ifstream file(prefix_ / "share" / "quenmar" / (std::string(icon_names[i]) + ".ico"),
+                           std::ios::binary);
+        std::array<unsigned char, 1032> bytes{};
+        ASSERT_TRUE(file.read(reinterpret_cast<char*>(bytes.data()), 1032));
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                int colour = 0;
+                for (int plane = 0; plane < 4; ++plane)
+                    if (bytes[4 + y * 16 + plane * 4 + x / 8] & (0x80 >> (x % 8))) colour |= 1 << plane;
+                wrong += pixel(592 + x, tops[i] + y) != palette[colour];
+            }
+        EXPECT_EQ(wrong, 0) << "pixels of the icon square unlike the installed icon file";
+    }
+}
+
+}  // namespace
