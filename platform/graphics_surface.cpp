@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 
@@ -70,6 +72,41 @@ void span(int x1, int x2, int y, std::uint8_t colour) {
 }
 
 std::size_t plane_bytes(int width) { return static_cast<std::size_t>((width + 7) / 8); }
+
+// spread[b]: eight bytes, byte i holding bit 7 - i of b (pixel i of a plane
+// byte, leftmost first), so that eight pixels are handled at once.
+constexpr std::array<std::uint64_t, 256> spread = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i)) t[b] |= std::uint64_t{1} << (8 * i);
+    return t;
+}();
+
+// Eight pixels as one number, the leftmost in the low byte.
+std::uint64_t load8(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        for (int i = 0; i < 8; ++i) v |= std::uint64_t{p[i]} << (8 * i);
+    }
+    return v;
+}
+
+void store8(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+// The plane-k byte of eight pixels: bit 7 - i is bit k of pixel i.  The
+// multiplication gathers the eight low bits into the top byte without carries.
+std::uint8_t gather_plane(std::uint64_t pixels, int k) {
+    return static_cast<std::uint8_t>((((pixels >> k) & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+}
 
 // The code of the first glyph with this bitmap, preferring printable
 // characters, so that a blank reads as a space and not as NUL.
@@ -188,11 +225,20 @@ bool surface_get_image(int x1, int y1, int x2, int y2, std::span<std::uint8_t> i
         const int y = y1 + r;
         if (y < 0 || y >= surface_height) continue;
         const std::uint8_t* row = framebuffer.data() + static_cast<std::size_t>(y) * surface_width;
-        for (int i = std::max(0, -x1); i < width && x1 + i < surface_width; ++i) {
-            const std::uint8_t colour = row[x1 + i];
-            const auto bit = static_cast<std::uint8_t>(0x80 >> (i & 7));
-            for (int k = 0; k < plane_count; ++k)
-                if (colour & (1 << k)) out[k * stride + i / 8] |= bit;
+        for (std::size_t b = 0; b < stride; ++b) {
+            const int i0 = static_cast<int>(8 * b);
+            if (x1 + i0 >= 0 && x1 + i0 + 8 <= surface_width && i0 + 8 <= width) {
+                const std::uint64_t pixels = load8(row + x1 + i0);
+                for (int k = 0; k < plane_count; ++k) out[k * stride + b] = gather_plane(pixels, k);
+                continue;
+            }
+            for (int i = i0; i < i0 + 8 && i < width; ++i) {
+                if (x1 + i < 0 || x1 + i >= surface_width) continue;
+                const std::uint8_t colour = row[x1 + i];
+                const auto bit = static_cast<std::uint8_t>(0x80 >> (i & 7));
+                for (int k = 0; k < plane_count; ++k)
+                    if (colour & (1 << k)) out[k * stride + b] |= bit;
+            }
         }
     }
     return true;
@@ -210,12 +256,22 @@ bool surface_put_image(int x, int y, std::span<const std::uint8_t> image) {
         const int py = y + r;
         if (py < 0 || py >= surface_height) continue;
         std::uint8_t* row = framebuffer.data() + static_cast<std::size_t>(py) * surface_width;
-        for (int i = std::max(0, -x); i < width && x + i < surface_width; ++i) {
-            const auto bit = static_cast<std::uint8_t>(0x80 >> (i & 7));
-            std::uint8_t colour = 0;
-            for (int k = 0; k < plane_count; ++k)
-                if (in[k * stride + i / 8] & bit) colour |= static_cast<std::uint8_t>(1 << k);
-            row[x + i] = colour;
+        for (std::size_t b = 0; b < stride; ++b) {
+            const int i0 = static_cast<int>(8 * b);
+            if (x + i0 >= 0 && x + i0 + 8 <= surface_width && i0 + 8 <= width) {
+                std::uint64_t pixels = 0;
+                for (int k = 0; k < plane_count; ++k) pixels |= spread[in[k * stride + b]] << k;
+                store8(row + x + i0, pixels);
+                continue;
+            }
+            for (int i = i0; i < i0 + 8 && i < width; ++i) {
+                if (x + i < 0 || x + i >= surface_width) continue;
+                const auto bit = static_cast<std::uint8_t>(0x80 >> (i & 7));
+                std::uint8_t colour = 0;
+                for (int k = 0; k < plane_count; ++k)
+                    if (in[k * stride + b] & bit) colour |= static_cast<std::uint8_t>(1 << k);
+                row[x + i] = colour;
+            }
         }
     }
     touch();
@@ -232,7 +288,7 @@ void surface_put_glyph(std::uint8_t ch, int x, int y, int fg, int bg) {
         std::uint8_t* row = framebuffer.data() + static_cast<std::size_t>(y) * surface_width + x;
         for (int r = 0; r < surface_glyph_height; ++r, row += surface_width) {
             const std::uint8_t bits = glyph[r];
-            for (int i = 0; i < surface_glyph_width; ++i) row[i] = (bits & (0x80 >> i)) ? ink : paper;
+            store8(row, spread[bits] * ink | spread[static_cast<std::uint8_t>(~bits)] * paper);
         }
         if (x % surface_glyph_width == 0 && y % surface_glyph_height == 0)
             cell_hints[(y / surface_glyph_height) * surface_text_columns + x / surface_glyph_width] =

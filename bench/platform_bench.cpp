@@ -1,0 +1,70 @@
+// Speed of the drawing that every window and menu rests on: saving and
+// restoring the whole screen (a full-screen window) and writing all 2,400
+// text cells glyph by glyph.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics_surface.h"
+#include "platform/headless/headless_backend.h"
+
+namespace {
+
+void start_surface() {
+    std::string error;
+    headless_start("", error);
+    std::string why;
+    surface_set_mode(why);
+}
+
+void full_screen_get_image(benchmark::State& state) {
+    start_surface();
+    std::vector<std::uint8_t> saved(surface_image_size(0, 0, 639, 479));
+    for (auto _ : state) {
+        surface_get_image(0, 0, 639, 479, saved);
+        benchmark::DoNotOptimize(saved.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * saved.size()));
+}
+BENCHMARK(full_screen_get_image);
+
+void full_screen_put_image(benchmark::State& state) {
+    start_surface();
+    std::vector<std::uint8_t> saved(surface_image_size(0, 0, 639, 479));
+    surface_get_image(0, 0, 639, 479, saved);
+    for (auto _ : state) {
+        surface_put_image(0, 0, saved);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * saved.size()));
+}
+BENCHMARK(full_screen_put_image);
+
+void all_cells_with_glyphs(benchmark::State& state) {
+    start_surface();
+    int frame = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < 30; ++row)
+            for (int col = 0; col < 80; ++col)
+                surface_put_glyph(static_cast<std::uint8_t>(row * 80 + col + frame), col * 8, row * 16, 8, 15);
+        ++frame;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 2400);
+}
+BENCHMARK(all_cells_with_glyphs);
+
+void all_cells_unaligned(benchmark::State& state) {
+    start_surface();
+    for (auto _ : state) {
+        for (int row = 0; row < 30; ++row)
+            for (int col = 0; col < 80; ++col)
+                surface_put_glyph(static_cast<std::uint8_t>(row * 80 + col), col * 8 - 3, row * 16, 8, 15);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 2400);
+}
+BENCHMARK(all_cells_unaligned);
+
+}  // namespace
