@@ -10,7 +10,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-kettro="$(realpath "${1:-$here/../build/bin/kettro}")"
+kettro="$(realpath -m "${1:-$here/../build/bin/kettro}")"
 megabytes="${KETTRO_BENCH_MB:-100}"
 runs="${KETTRO_BENCH_RUNS:-5}"
 

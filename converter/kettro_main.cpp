@@ -45,6 +45,24 @@ bool is_input_file(const struct stat& input, int output_fd) {
     return S_ISREG(output.st_mode) && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
 }
 
+// A standard stream that was closed when the program started would be
+// taken over by the next file opened, and the messages or the PostScript
+// would go into that file.  Closed ones are held by /dev/null instead;
+// answers whether the standard output was among them.
+bool hold_closed_standard_streams() {
+    bool output_was_closed = false;
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) >= 0) continue;
+        if (fd == STDOUT_FILENO) output_was_closed = true;
+        const int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0 && null_fd != fd) {
+            dup2(null_fd, fd);
+            close(null_fd);
+        }
+    }
+    return output_was_closed;
+}
+
 void report_error(const char* action, const std::string& name, int error_number) {
     std::fprintf(stderr, "Error %s %s: %s.\n", action, name.c_str(), std::strerror(error_number));
 }
@@ -59,6 +77,11 @@ int main(int argc, char** argv) {
     // A reader that goes away must show up as a write error, not kill the
     // program silently.
     std::signal(SIGPIPE, SIG_IGN);
+    const bool output_was_closed = hold_closed_standard_streams();
+    if (argc == 2 && output_was_closed) {
+        report_error("writing", "standard output", EBADF);
+        return 1;
+    }
 
     const char* input_name = argv[1];
     const int input_fd = open(input_name, O_RDONLY | O_CLOEXEC);

@@ -105,10 +105,11 @@ struct run_result {
     std::string err;
 };
 
-// Where the child's standard output goes: a capture file, or a descriptor
-// the test prepared.
+// Where the child's standard output goes: a capture file, a descriptor the
+// test prepared, or nowhere (closed).
 struct output_target {
     int fd = -1;
+    bool closed = false;
 };
 
 // Runs a program with standard input from /dev/null and SIGPIPE at its
@@ -123,7 +124,9 @@ run_result run_program(const fs::path& work, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (stdout_to.fd >= 0)
+    if (stdout_to.closed)
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    else if (stdout_to.fd >= 0)
         posix_spawn_file_actions_adddup2(&actions, stdout_to.fd, STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -169,7 +172,7 @@ run_result run_program(const fs::path& work, const std::vector<std::string>& arg
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    if (stdout_to.fd < 0) result.out = read_file(out_path);
+    if (stdout_to.fd < 0 && !stdout_to.closed) result.out = read_file(out_path);
     result.err = read_file(err_path);
     return result;
 }
@@ -380,6 +383,21 @@ TEST_F(kettro_test, full_disk_is_reported_for_standard_output) {
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.err, std::string("Error writing standard output: ") + std::strerror(ENOSPC) + ".\n");
     }
+}
+
+TEST_F(kettro_test, closed_standard_output) {
+    const fs::path path = input("x\n");
+    const run_result result = kettro({path.string()}, {-1, true});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, std::string("Error writing standard output: ") + std::strerror(EBADF) + ".\n");
+    EXPECT_EQ(read_file(path), "x\n");
+
+    // With an output file, a closed standard output does not matter.
+    const fs::path out = work_ / "out.ps";
+    const run_result to_file = kettro({path.string(), out.string()}, {-1, true});
+    EXPECT_EQ(to_file.exit_status, 0);
+    EXPECT_EQ(to_file.err, "");
+    EXPECT_EQ(read_file(out), document({{"x", ""}}));
 }
 
 TEST_F(kettro_test, closed_pipe_is_reported_not_fatal) {
