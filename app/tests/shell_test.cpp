@@ -31,6 +31,7 @@
 #include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -532,6 +533,32 @@ TEST_F(Shell, ExitCancelledFromEveryPathChangesNothing) {
         EXPECT_EQ(flange_design.flange_type, 2);
         EXPECT_EQ(flange_design.pressure, 150.0);
     }
+}
+
+// An open preview window is closed before the question, and stays closed
+// when the exit is cancelled: its place is plain work area again.
+TEST_F(Shell, ExitQuestionClosesAnOpenPreviewFirst) {
+    esc();
+    turn();
+    const pixels desktop = snapshot();
+    preview_window = open_window(4, 10, 20, 60, 15, 8, 1);
+    ASSERT_NE(preview_window, nullptr);
+    preview_mark = mark_bullet;
+    alt('x');
+    look([] {
+        EXPECT_EQ(preview_window, nullptr);
+        EXPECT_EQ(preview_mark, mark_blank);
+        expect_exit_question();
+    });
+    type('c');
+    EXPECT_EQ(turn(), 301);
+    EXPECT_EQ(preview_window, nullptr);
+    EXPECT_EQ(preview_mark, mark_blank);
+    // Repainting the work area covers the bar's outline below row 2, which
+    // the bar draws again when it next waits.
+    esc();
+    turn();
+    EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
 }
 
 TEST_F(Shell, ExitIconStaysPressedWhileTheQuestionIsShown) {
