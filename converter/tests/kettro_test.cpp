@@ -330,15 +330,17 @@ TEST_F(kettro_test, output_file_holds_the_same_document_as_standard_output) {
 
 TEST_F(kettro_test, wrong_argument_count_prints_the_banner) {
     const fs::path path = input("x\n");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                                 std::vector<std::string>{path.string(), "a.ps", "b.ps"}}) {
+    const std::string first = (work_ / "a.ps").string();
+    const std::string second = (work_ / "b.ps").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{path.string(), first, second}}) {
         SCOPED_TRACE(args.size());
         const run_result result = kettro(args);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, banner);
     }
-    EXPECT_FALSE(fs::exists(work_ / "a.ps"));
+    EXPECT_FALSE(fs::exists(first));
 }
 
 TEST_F(kettro_test, missing_input_file) {
