@@ -714,6 +714,37 @@ TEST_F(Shell, IconHitTestEdges) {
     }
 }
 
+// Started where no icon file can be found, the program shows empty icon
+// squares (the column's pattern), and the squares still run their commands.
+TEST_F(Shell, MissingIconFilesLeaveEmptySquaresThatStillWork) {
+    const std::string folder = icon_folder;
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() /
+                                        ("quenmar_shell_test_empty_" + std::to_string(getpid()));
+    std::filesystem::create_directories(empty);
+    ASSERT_EQ(chdir(empty.c_str()), 0);
+    free_icons(icon_count, icon_bar);
+    icon_folder.clear();
+    open_icon(icon_count, icon_bar);
+    draw_desktop();
+    esc();
+    turn();
+
+    int not_pattern = 0;
+    for (int y = 48; y < 368; ++y)
+        for (int x = 592; x < 624; ++x) not_pattern += surface_pixel(x, y) != shade_pixel(x, y, 1, 11);
+    EXPECT_EQ(not_pattern, 0);
+    click(600, 280);
+    look(expect_exit_question);
+    type('c');
+    EXPECT_EQ(turn(), 389);
+
+    ASSERT_EQ(chdir(start_directory), 0);
+    std::filesystem::remove_all(empty);
+    free_icons(icon_count, icon_bar);
+    icon_folder = folder;
+    open_icon(icon_count, icon_bar);
+}
+
 // --- start-up failure ------------------------------------------------------
 
 TEST(ShellStart, FailedAllocationEndsWithANonZeroStatusBeforeGraphics) {
