@@ -67,9 +67,11 @@ public:
         const char* driver = SDL_GetCurrentVideoDriver();
         for (const char* invisible : invisible_drivers) {
             if (driver != nullptr && std::strcmp(driver, invisible) == 0) {
-                why = std::string("The video driver \"") + driver + "\" shows nothing";
                 const std::string reason = no_display_reason("");
-                why += reason.starts_with("No display") ? "; " + reason : std::string(".");
+                why = reason.starts_with("No display")
+                          ? "No display is set: DISPLAY and WAYLAND_DISPLAY are empty, and the video driver \"" +
+                                std::string(driver) + "\" shows nothing."
+                          : "The video driver \"" + std::string(driver) + "\" shows nothing.";
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 video_started_ = false;
                 return false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font_cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -192,6 +193,46 @@ TEST_F(headless, png_shows_the_framebuffer_in_the_palette) {
         }
     std::filesystem::remove(path);
     EXPECT_FALSE(headless_save_png(scratch("no/such/dir.png").string(), error));
+}
+
+TEST_F(headless, glyph_sheet_png_is_crisp) {
+    // All 256 glyphs in all 16 colours: cell (row, col) holds code
+    // row * 80 + col (mod 256) in colour (row + col) % 16 on its opposite.
+    start("");
+    for (int row = 0; row < 30; ++row)
+        for (int col = 0; col < 80; ++col) {
+            const int fg = (row + col) % 16;
+            surface_put_glyph(static_cast<std::uint8_t>(row * 80 + col), col * 8, row * 16, fg, (fg + 8) % 16);
+        }
+    const std::string path = scratch("sheet.png").string();
+    std::string error;
+    ASSERT_TRUE(headless_save_png(path, error)) << error;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgb = read_png_rgb(path, width, height);
+    std::filesystem::remove(path);
+    ASSERT_EQ(rgb.size(), 640u * 480 * 3);
+    const unsigned palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int row = y / 16, col = x / 8;
+            const int code = (row * 80 + col) % 256;
+            const int fg = (row + col) % 16;
+            const bool ink = font_cp437[16 * code + y % 16] & (0x80 >> (x % 8));
+            const unsigned want = palette[ink ? fg : (fg + 8) % 16];
+            const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 3;
+            const unsigned shown = rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
+            if (shown != want && wrong++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    EXPECT_EQ(wrong, 0) << "first wrong pixel " << first;
+    for (int code = 0; code < 256; ++code) {
+        const surface_cell cell = surface_cell_at(code / 80, code % 80);
+        EXPECT_TRUE(cell.glyph) << "code " << code;
+        EXPECT_EQ(cell.ch, code) << "a cell drawn by a glyph reads back as that glyph";
+    }
 }
 
 TEST_F(headless, screenshot_and_cells_steps_write_files_when_reached) {

@@ -200,6 +200,22 @@ TEST_F(sdl2_window, a_synthetic_click_is_seen_down_twice_at_its_position) {
     EXPECT_TRUE(pump_until([] { return mouse_driver_read().buttons == mouse_button_right; }));
 }
 
+TEST_F(sdl2_window, a_resized_window_letterboxes_and_clicks_map_through_it) {
+    open_window("1");
+    run("xdotool windowsize --sync " + window + " 1000 700");
+    // Scale 1 still fits best: the picture sits centred, 180 and 110 pixels in.
+    run("xdotool mousemove --window " + window + " 280 160 click 1");
+    ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
+    const mouse_reading r = mouse_driver_read();
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.y, 50);
+    run("xdotool mousemove --window " + window + " 5 5");
+    EXPECT_TRUE(pump_until([] {
+        const mouse_reading m = mouse_driver_read();
+        return m.x == 0 && m.y == 0;
+    })) << "a pointer over the letterbox is held at the screen's edge";
+}
+
 TEST_F(sdl2_window, set_position_moves_the_system_pointer) {
     open_window("1");
     const std::string geometry = run("xdotool getwindowgeometry " + window);
