@@ -59,6 +59,14 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
         ASSERT_TRUE(fs::is_regular_file(file));
         EXPECT_EQ(fs::file_size(file), 1032u);
     }
+    const fs::path picture = prefix_ / "share" / "icons" / "hicolor" / "32x32" / "apps" / "quenmar.png";
+    ASSERT_TRUE(fs::is_regular_file(picture));
+    {
+        std::ifstream png(picture, std::ios::binary);
+        std::string signature(8, '\0');
+        png.read(signature.data(), 8);
+        EXPECT_EQ(signature, std::string("\x89PNG\r\n\x1a\n", 8));
+    }
     std::ifstream entry(prefix_ / "share" / "applications" / "quenmar.desktop");
     ASSERT_TRUE(entry);
     std::string line;
@@ -68,6 +76,7 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
     EXPECT_EQ(lines[0], "[Desktop Entry]");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Exec=quenmar"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Type=Application"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Icon=quenmar"), lines.end());
 
     // Started in an empty directory, the installed program shows the icons
     // of its data folder.
