@@ -23,8 +23,6 @@ window* preview_window = nullptr;
 
 namespace {
 
-constexpr std::int16_t event_alt_x = 301;
-constexpr std::int16_t event_left_button = 389;
 constexpr std::int16_t answer_cancel = 'C';
 constexpr unsigned char medium_shade = 177;
 constexpr char title[] = " QUENMAR v4.01 ";
@@ -143,7 +141,7 @@ void exit_command() {
     free_icons(icon_count, icon_bar);
     // Errors on the way back are of no consequence: the program ends here.
     if (start_directory != nullptr && start_directory[0] != '\0' && chdir(start_directory) != 0) {
-        // ignored
+        // nothing more to do about it
     }
     release_globals();
     graphics_close("");
@@ -182,9 +180,9 @@ void draw_desktop() {
 
 std::int16_t main_loop_step() {
     const std::int16_t result = pulldown(2, 1, 80, menu_count, menu_bar, nullptr);
-    if (result == event_alt_x) {
+    if (result == key_alt_x) {
         exit_command();
-    } else if (result == event_left_button && mouse_in_cells(3, 74, 30, 79)) {
+    } else if (result == left_button && mouse_in_cells(3, 74, 30, 79)) {
         for (const icon& ic : icon_bar) {
             if (mouse_in_pixels(ic.x, ic.y, ic.x + icon_size_pixels, ic.y + icon_size_pixels)) {
                 press_icon(&ic);
