@@ -29,8 +29,39 @@ void move_selection(window* from, window* to) {
     mouse_show();
 }
 
-std::int16_t centred_top_left(std::string_view text, std::int16_t& left) {
-    left = static_cast<std::int16_t>((screen_info->text_columns - static_cast<int>(text.size()) - 2) / 2);
+// The longest line a box can show: the box is 5 columns wider than its
+// text (frame and margins), and the widest box covers the whole row.
+int widest_line() { return screen_info->text_columns - 5; }
+
+// The lines with every line longer than `limit` broken into pieces of at
+// most `limit` characters, at the last blank that allows it (the blank is
+// dropped), else hard.
+std::vector<std::string> broken_lines(const std::vector<std::string>& lines, std::size_t limit) {
+    std::vector<std::string> pieces;
+    for (std::string rest : lines) {
+        while (rest.size() > limit) {
+            std::size_t cut = rest.rfind(' ', limit);
+            const bool at_blank = cut != std::string::npos && cut > 0;
+            if (!at_blank) cut = limit;
+            pieces.push_back(rest.substr(0, cut));
+            rest.erase(0, at_blank ? cut + 1 : cut);
+        }
+        pieces.push_back(std::move(rest));
+    }
+    return pieces;
+}
+
+int longest(const std::vector<std::string>& lines) {
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, static_cast<int>(line.size()));
+    return width;
+}
+
+// A centred one-line box: its lines (one, unless the text is too long for
+// a row) and its top-left cell.
+std::int16_t centred_box(std::string_view text, std::vector<std::string>& lines, std::int16_t& left) {
+    lines = broken_lines({std::string(text)}, static_cast<std::size_t>(std::max(1, widest_line())));
+    left = static_cast<std::int16_t>((screen_info->text_columns - longest(lines) - 2) / 2);
     return static_cast<std::int16_t>((screen_info->text_rows - 6) / 2);
 }
 
@@ -39,6 +70,23 @@ std::int16_t centred_top_left(std::string_view text, std::int16_t& left) {
 std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_count,
                     const item* buttons, const std::vector<std::string>& lines) {
     if (button_count < 1 || buttons == nullptr) return 0;  // a box nobody could leave
+    int buttons_width = 0;
+    for (int i = 0; i < button_count; ++i) buttons_width += text_length(buttons[i].label) + 4;
+    // A box that would reach off the screen (too long a line, or placed too
+    // near an edge) could not save what lies beneath it and would leave its
+    // text behind: its lines are broken to fit a row and the box is moved
+    // onto the screen.
+    std::vector<std::string> shown = broken_lines(lines, static_cast<std::size_t>(std::max(1, widest_line())));
+    {
+        const int columns = screen_info->text_columns;
+        const int rows = screen_info->text_rows;
+        const int box_columns = std::max(buttons_width, longest(shown)) + 5;
+        if (static_cast<int>(shown.size()) > rows - 6)
+            shown.resize(static_cast<std::size_t>(std::max(0, rows - 6)));
+        const int box_rows = static_cast<int>(shown.size()) + 6;
+        if (box_columns <= columns) left = static_cast<std::int16_t>(std::clamp<int>(left, 1, columns - box_columns + 1));
+        if (box_rows <= rows) top = static_cast<std::int16_t>(std::clamp<int>(top, 1, rows - box_rows + 1));
+    }
     // The work table of the button windows (the lines are the caller's).
     std::vector<window*> button_windows;
     try {
@@ -46,21 +94,20 @@ std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_cou
     } catch (const std::bad_alloc&) {
         toolkit_out_of_memory("dialog: out of memory.\n");
     }
-    int line_width = 0;
-    for (const std::string& line : lines) line_width = std::max(line_width, static_cast<int>(line.size()));
-    int buttons_width = 0;
-    for (int i = 0; i < button_count; ++i) buttons_width += text_length(buttons[i].label) + 4;
-    const int width = std::max(buttons_width, line_width);
-    const int line_count = static_cast<int>(lines.size());
+    const int width = std::max(buttons_width, longest(shown));
+    const int line_count = static_cast<int>(shown.size());
     const auto bottom = static_cast<std::int16_t>(top + line_count + 5);
     const auto right = static_cast<std::int16_t>(left + width + 4);
 
     window* box = open_window(top, left, bottom, right, dialog_fill, dialog_frame, 4);
+    // Buttons too wide for the screen: nothing can be shown without leaving
+    // it behind, so nothing is drawn; the keys still choose a button.
+    const int drawn_buttons = box == nullptr ? 0 : button_count;
     mouse_hide();
-    for (int i = 0; i < line_count; ++i)
-        draw_text_centred(top + 1 + i, (left + right) / 2, lines[i].c_str(), dialog_text, dialog_fill);
+    for (int i = 0; box != nullptr && i < line_count; ++i)
+        draw_text_centred(top + 1 + i, (left + right) / 2, shown[i].c_str(), dialog_text, dialog_fill);
     int c = (right - left - buttons_width) / 2 + left + 1;
-    for (int i = 0; i < button_count; ++i) {
+    for (int i = 0; i < drawn_buttons; ++i) {
         const int length = text_length(buttons[i].label);
         button_windows[i] = open_window(static_cast<std::int16_t>(bottom - 3), static_cast<std::int16_t>(c),
                                         static_cast<std::int16_t>(bottom - 1),
@@ -88,7 +135,7 @@ std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_cou
         } else if (key == left_button) {
             flush_event();
             for (int i = 0; i < button_count; ++i) {
-                if (mouse_in_window(button_windows[i]) == 0) continue;
+                if (button_windows[i] == nullptr || mouse_in_window(button_windows[i]) == 0) continue;
                 if (i != selected) {
                     move_selection(button_windows[selected], button_windows[i]);
                     selected = i;
@@ -116,14 +163,16 @@ std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_cou
 }
 
 std::int16_t message_box(std::string_view text) {
+    std::vector<std::string> lines;
     std::int16_t left = 0;
-    const std::int16_t top = centred_top_left(text, left);
-    return dialog(top, left, 1, okay_buttons, 1, text);
+    const std::int16_t top = centred_box(text, lines, left);
+    return dialog(top, left, 1, okay_buttons, lines);
 }
 
 std::int16_t question_box(std::string_view text) {
+    std::vector<std::string> lines;
     std::int16_t left = 0;
-    const std::int16_t top = centred_top_left(text, left);
+    const std::int16_t top = centred_box(text, lines, left);
     const question_colours colours;
-    return dialog(top, left, 2, okay_cancel_buttons, 1, text);
+    return dialog(top, left, 2, okay_cancel_buttons, lines);
 }

@@ -19,7 +19,11 @@
 // The box's top-left cell is (top, left); its size follows from the texts:
 // rows top .. top + line count + 5, columns left .. left + width + 4, where
 // width is the larger of the longest line and the buttons' total width
-// (each button takes its label's length + 4 columns).
+// (each button takes its label's length + 4 columns).  A box that would
+// reach off the screen is moved onto it, a line too long for one row
+// (longer than the text columns - 5) is broken at its last blank that
+// allows it into several, and buttons wider than the screen are not drawn
+// (their keys still choose them).
 std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_count,
                     const item* buttons, const std::vector<std::string>& lines);
 
@@ -37,6 +41,7 @@ std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_cou
 }
 
 // A one-line message, centred, with the single button "Okay"; answers 79.
+// A text too long for one row is shown on several.
 std::int16_t message_box(std::string_view text);
 
 // A one-line question, centred, with "Okay" and "Cancel" in the question

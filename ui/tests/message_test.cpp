@@ -108,6 +108,71 @@ TEST_F(message_test, message_box_is_left_only_through_its_button) {
     }
 }
 
+// A message too long for one row of the screen (89 characters, as a saved
+// file with a long path name gives) is broken at its last blank within 75
+// characters: "File nnn...n" (69) and "successfully saved!" (19).  The box is
+// centred on the longer line: left (80 - 69 - 2) / 2 = 4, right 4 + 69 + 4
+// = 77, rows 12-19; the lines centred on column 40 start at columns 6 and
+// 31; the button at columns 37-42, rows 16-18.
+TEST_F(message_test, message_longer_than_a_row_is_broken_into_lines) {
+    const std::string name(64, 'n');
+    const std::string text = "File " + name + " successfully saved!";
+    ASSERT_EQ(text.size(), 89u);
+    struct leave_case {
+        const char* name;
+        std::function<void(probe_backend&)> leave;
+    };
+    const leave_case cases[] = {
+        {"Enter", [](probe_backend& p) { p.enter(); }},
+        {"a click on the button", [](probe_backend& p) { p.click(17, 40); }},
+    };
+    for (const leave_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->check([&name] {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(outline_mismatch(24 + i, 176 + i, 615 - i, 303 - i, 8), "") << "frame line " << i;
+            EXPECT_EQ(text_mismatch(13, 5, " File " + name + " ", 8, 15), "");
+            EXPECT_EQ(text_mismatch(14, 30, " successfully saved! ", 8, 15), "");
+            EXPECT_EQ(outline_mismatch(288, 240, 335, 287, 8), "") << "the button, columns 37-42";
+            EXPECT_EQ(cell_mismatch(17, 38, 'O', 12, 11), "");
+            EXPECT_EQ(surface_pixel(23, 200), desktop_pixel(23, 200)) << "left of the box";
+            EXPECT_EQ(surface_pixel(616, 200), desktop_pixel(616, 200)) << "right of the box";
+        });
+        c.leave(*probe);
+        EXPECT_EQ(message_box(text), 79);
+        EXPECT_EQ(probe->steps_left(), 0u);
+        EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "the box left pixels behind";
+    }
+}
+
+// A box placed partly off the screen by its caller is moved onto it, and a
+// line without a blank that is too long for a row is cut at 75 characters.
+TEST_F(message_test, dialog_placed_off_the_screen_is_moved_onto_it) {
+    const std::string word(80, 'w');
+    const item okay[] = {{"Okay", 0}};
+    // Lines of 75 and 5 characters: width 75, the box columns 1-80; asked
+    // for at row 27 its 7 rows would end at 33, so it moves up to rows
+    // 23-30 (8 rows with two lines).
+    probe->check([&word] {
+             EXPECT_EQ(outline_mismatch(0, 352, 639, 479, 8), "") << "rows 23-30, columns 1-80";
+             EXPECT_EQ(text_mismatch(24, 3, word.substr(0, 75), 8, 15), "");
+             EXPECT_EQ(text_mismatch(25, 38, word.substr(75), 8, 15), "");
+         })
+        .enter();
+    EXPECT_EQ(dialog(27, 60, 1, okay, 1, word), 79);
+    EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
+
+    // Buttons 74 + 10 columns wide cannot be shown at all: nothing is
+    // drawn, a click finds no button, and the keys still answer.
+    const std::string wide(70, 'b');
+    const item too_wide[] = {{wide.c_str(), 0}, {"Cancel", 0}};
+    probe->check([this] { EXPECT_EQ(screen_difference(desktop, screen_pixels()), ""); })
+        .click(16, 20)
+        .enter();
+    EXPECT_EQ(dialog(5, 5, 2, too_wide, 1, "short"), 'B');
+    EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
+}
+
 const char* const exit_question = "Select OK to exit, CANCEL to return.";
 
 TEST_F(message_test, question_box_paths) {
