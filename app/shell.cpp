@@ -10,10 +10,12 @@
 #include "app/about_contact.h"
 #include "app/data_folder.h"
 #include "app/globals.h"
+#include "files/design_file.h"
 #include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "ui/toolkit_prompt.h"
 #include "ui/window.h"
 
 char type_mark[3] = {mark_blank, mark_blank, mark_blank};
@@ -193,6 +195,18 @@ std::int16_t main_loop_step() {
     return result;
 }
 
+void install_program_hooks() {
+    // The head attachment factor keeps its current value until the program
+    // has a screen to ask for it.
+    static toolkit_prompt boxes;
+    set_prompt(&boxes);
+    set_design_load_actions({
+        [](int t) { set_flange_type(static_cast<std::int16_t>(t)); },
+        [](int k) { set_flange_category(static_cast<std::int16_t>(k)); },
+        [](int device) { flange_design.output_device = static_cast<std::int16_t>(device); },
+    });
+}
+
 int run_quenmar() {
     if (allocate_globals() == 0) {
         std::fputs("Allocation of global variables failed!\n", stderr);
@@ -205,6 +219,7 @@ int run_quenmar() {
     open_icon(icon_count, icon_bar);
     clear_inputs();
     clear_results();
+    install_program_hooks();
     graphics_init();
     draw_desktop();
     mouse_move_to(7, 40);

@@ -58,6 +58,10 @@ void draw_desktop();
 // the exit question and a left click in the icon column presses the icon
 // under the pointer.  Answers what pulldown answered.
 std::int16_t main_loop_step();
+// Installs what the lower layers call back through: the toolkit's boxes for
+// the analyses' messages and questions, and the Type and Category commands
+// (and the stored output device) for a design file that has been read.
+void install_program_hooks();
 // Start-up and the main loop.  Answers only when the program cannot start
 // (the global buffers cannot be had), with the exit status to end with.
 int run_quenmar();

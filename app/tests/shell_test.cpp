@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "analysis/flange_design.h"
+#include "analysis/prompt.h"
 #include "app/about_contact.h"
 #include "app/data_folder.h"
 #include "app/globals.h"
+#include "files/design_file.h"
 #include "platform/font_cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/headless/headless_backend.h"
@@ -743,6 +745,60 @@ TEST_F(Shell, MissingIconFilesLeaveEmptySquaresThatStillWork) {
     free_icons(icon_count, icon_bar);
     icon_folder = folder;
     open_icon(icon_count, icon_bar);
+}
+
+// --- the hooks of the lower layers -----------------------------------------
+
+// A design file that is read runs the Type and Category commands, so the
+// menus show its type and category; its output device is LPT1 again.
+TEST_F(Shell, ReadingADesignFileMarksItsTypeAndCategory) {
+    install_program_hooks();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("quenmar_shell_test_" + std::to_string(getpid()) + ".qmr"))
+                                 .string();
+    flange_design.flange_type = 2;
+    flange_design.flange_category = 3;
+    int error = 0;
+    ASSERT_TRUE(write_design_image(file, current_design_image(), error)) << error;
+
+    clear_inputs();
+    type_mark[0] = mark_bullet;
+    category_mark[0] = mark_bullet;
+    analysis_mark = mark_bullet;
+    analysis_results.W_op = 1.0;
+    flange_design.output_device = 2;
+    std::string name = file;
+    EXPECT_EQ(read_file(name), design_read_status::loaded);
+    std::filesystem::remove(file);
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(type_mark[i], i == 2 ? mark_bullet : mark_blank) << "type " << i;
+        EXPECT_EQ(category_mark[i], i == 2 ? mark_bullet : mark_blank) << "category " << i + 1;
+    }
+    EXPECT_EQ(flange_design.flange_type, 2);
+    EXPECT_EQ(flange_design.flange_category, 3);
+    EXPECT_EQ(analysis_mark, mark_blank);
+    EXPECT_EQ(analysis_results.W_op, 0.0);
+    EXPECT_EQ(flange_design.output_device, 0);
+}
+
+// The analyses' and the file routines' messages appear in the toolkit's
+// boxes; the head factor keeps its value until the program can ask for it.
+TEST_F(Shell, LowerLayersSpeakThroughTheToolkitsBoxes) {
+    install_program_hooks();
+    const pixels before = snapshot();
+    look([] {
+        bool found = false;
+        for (int row = 1; row <= 30 && !found; ++row)
+            found = headless_text(row, 1, 80).find("read_file: File not found!") != std::string::npos;
+        EXPECT_TRUE(found) << headless_screen_text();
+    });
+    enter();
+    std::string name = "no such design.qmr";
+    EXPECT_EQ(read_file(name), design_read_status::not_found);
+    EXPECT_EQ(differing_pixels(before, snapshot()), 0) << "the box left pixels behind";
+    EXPECT_EQ(prompt().ask_head_factor(0.3), 0.3);
 }
 
 // --- start-up failure ------------------------------------------------------
