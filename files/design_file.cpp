@@ -3,6 +3,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
@@ -192,6 +193,13 @@ bool write_design_image(const std::string& name, const design_image& image, int&
     struct stat existing {};
     const bool target_exists = ::stat(target.c_str(), &existing) == 0;
     if (target_exists && !S_ISREG(existing.st_mode)) return write_in_place(target, image, error);
+    // Renaming over a file needs only a writable directory, so a file the
+    // user may not write (a design kept read-only on purpose) would be
+    // replaced where truncating it in place is refused.  It stays refused.
+    if (target_exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = errno;
+        return false;
+    }
 
     platform_file file;
     std::string temporary;
@@ -271,18 +279,16 @@ design_read_status read_file(std::string& name) {
         break;
     }
     apply_design_image(image);
+    // Whatever the stored selection, the results belong to the design that
+    // was there before and must not be reported with the loaded inputs.
+    blank_and_clear();
 
     const design_load_actions& actions = load_actions();
     const int type = flange_design.flange_type;
-    if (type >= 0 && type <= 2) {
-        if (actions.set_flange_type) actions.set_flange_type(type);
-        else blank_and_clear();
-    }
+    if (type >= 0 && type <= 2 && actions.set_flange_type) actions.set_flange_type(type);
     const int category = flange_design.flange_category;
-    if (category >= 1 && category <= 3) {
-        if (actions.set_flange_category) actions.set_flange_category(category);
-        else blank_and_clear();
-    }
+    if (category >= 1 && category <= 3 && actions.set_flange_category)
+        actions.set_flange_category(category);
     if (actions.set_output_device) actions.set_output_device(0);
     else flange_design.output_device = 0;
     return status;

@@ -60,7 +60,8 @@ design_read_status read_design_image(const std::string& name, design_image& imag
 // Writes `image` to `name` without ever leaving a damaged file behind: the
 // bytes go to a new file in the target's directory, which replaces the
 // target only after it was written, synchronised and closed without error.
-// An existing file keeps its permissions; a symbolic link keeps pointing at
+// An existing file the user may not write is refused (EACCES), as opening it
+// for writing would be.  An existing file keeps its permissions; a symbolic link keeps pointing at
 // its target, which is what gets replaced.  Answers false with the errno in
 // `error`, the old file untouched.  Shows nothing.
 bool write_design_image(const std::string& name, const design_image& image, int& error);
@@ -72,7 +73,8 @@ bool write_design_image(const std::string& name, const design_image& image, int&
 bool save_file(const std::string& name);
 
 // Loads the design file `name` into the current design (the Open command has
-// cleared it: fields a short file does not reach keep their values).  Then
+// cleared it: fields a short file does not reach keep their values), blanks
+// analysis_mark and clears the results, whatever the stored selection.  Then
 // runs the Type and Category commands for the loaded values that are in
 // range and sets the output device to LPT1.  Messages:
 // "read_file: File not found!" (design unchanged), "Not a valid flange data
@@ -84,8 +86,8 @@ design_read_status read_file(std::string& name);
 // What read_file runs after loading, so that menus, marks and the preview
 // follow the loaded design.  The program installs its commands here; an
 // empty member falls back to the effect on the design alone:
-//   set_flange_type (0..2) and set_flange_category (1..3): blank
-//     analysis_mark and clear the results;
+//   set_flange_type (0..2) and set_flange_category (1..3): nothing more
+//     (read_file has already blanked analysis_mark and cleared the results);
 //   set_output_device (always with 0, LPT1): flange_design.output_device = 0.
 struct design_load_actions {
     std::function<void(int)> set_flange_type;

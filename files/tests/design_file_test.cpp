@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -434,6 +435,74 @@ TEST_F(design_file, a_symbolic_link_is_written_through) {
     ASSERT_TRUE(save_file(path("dangling.qmr")));
     EXPECT_TRUE(fs::is_symlink(path("dangling.qmr")));
     EXPECT_EQ(raw_contents(path("later.qmr")).size(), 296u);
+}
+
+TEST_F(design_file, loading_blanks_the_mark_and_clears_results_whatever_the_selection) {
+    struct row {
+        std::int16_t type;
+        std::int16_t category;
+        bool with_commands;  // the program's Type and Category commands installed
+    };
+    const row rows[] = {
+        {2, 1, false}, {2, 1, true}, {7, 9, false}, {7, 9, true}, {-1, 0, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE("type " + std::to_string(r.type) + " category " + std::to_string(r.category) +
+                     (r.with_commands ? ", commands installed" : ""));
+        if (r.with_commands)
+            set_design_load_actions({[](int) {}, [](int) {}, [](int) {}});
+        else
+            set_design_load_actions({});
+        clear_inputs();
+        flange_design.flange_type = r.type;
+        flange_design.flange_category = r.category;
+        ASSERT_TRUE(save_file(path("sel.qmr")));
+        analysis_mark = mark_bullet;
+        analysis_results.Sh_op = 1234.0;
+        analysis_results.t_required_gs[6] = 2.0;
+        std::string name = path("sel.qmr");
+        ASSERT_EQ(read_file(name), design_read_status::loaded);
+        EXPECT_EQ(analysis_mark, mark_blank);
+        EXPECT_EQ(analysis_results.Sh_op, 0.0);
+        EXPECT_EQ(analysis_results.t_required_gs[6], 0.0);
+    }
+}
+
+// A design the user may not write is not replaced: opening it for writing
+// is refused, and so is the save.  Root may write anything, so as root the
+// save runs in a child that has given its privileges up.
+TEST_F(design_file, a_file_the_user_may_not_write_is_not_replaced) {
+    const std::string old_bytes = expected_layout_bytes("Read-only design");
+    write_raw(path("ro.qmr"), old_bytes);
+    fs::permissions(path("ro.qmr"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(directory, fs::perms::all);
+    set_layout_design();
+    set_description("New design");
+    // Exit status of the saving process: 0 refused with the message, 1 saved,
+    // 2 refused without the message, 3 privileges could not be dropped.
+    const auto try_save = [&]() -> int {
+        messages.messages.clear();
+        if (save_file(path("ro.qmr"))) return 1;
+        return messages.messages == std::vector<std::string>{"save_file: Error on save!"} ? 0 : 2;
+    };
+    int outcome = -1;
+    if (::geteuid() != 0) {
+        outcome = try_save();
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            ::_exit(try_save());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        outcome = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(raw_contents(path("ro.qmr")), old_bytes);
+    EXPECT_EQ(directory_listing(), std::vector<std::string>{"ro.qmr"});
 }
 
 TEST_F(design_file, loading_runs_the_type_category_and_device_commands) {
