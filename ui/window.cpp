@@ -95,7 +95,9 @@ void draw_scroll_bar(std::int16_t top, std::int16_t bottom, std::int16_t col,
     fill_block(top, col, bottom, col, ' ', scroll_bar_colour, scroll_bar_colour);
     draw_char(top, col, 0x18, scroll_bar_colour, scroll_thumb_colour);
     draw_char(bottom, col, 0x19, scroll_bar_colour, scroll_thumb_colour);
-    if (bottom - top >= 2) {  // room for a thumb between the arrows
+    // A bar of two rows puts its thumb over the up arrow; a bar of one row
+    // has no row for it (the rule would put it above the bar).
+    if (bottom > top) {
         std::int64_t thumb = top + 1 + (static_cast<std::int64_t>(position) * (bottom - top - 1)) / total;
         if (thumb >= bottom) thumb = bottom - 1;
         draw_char(static_cast<std::int16_t>(thumb), col, 0xB0, scroll_thumb_colour,

@@ -204,6 +204,9 @@ TEST_F(window_test, scroll_bar_thumb_row) {
         {5, 20, 0, 100, 6},    {5, 20, 100, 100, 19}, {5, 20, 50, 100, 13},
         {5, 20, 0, 0, 6},      {5, 20, 1, 0, 19},     {5, 20, -7, 100, 6},
         {5, 20, 99, 100, 19},  {2, 29, 30000, 32000, 27},
+        // Two rows: 5 + 1 + 0 is the bottom row, so the thumb takes row 5,
+        // over the up arrow.
+        {5, 6, 0, 10, 5},      {5, 6, 10, 10, 5},
     };
     for (const thumb_case& c : cases) {
         SCOPED_TRACE("draw_scroll_bar(" + std::to_string(c.top) + ", " + std::to_string(c.bottom) +
@@ -215,7 +218,11 @@ TEST_F(window_test, scroll_bar_thumb_row) {
             SCOPED_TRACE("row " + std::to_string(row));
             const surface_cell shown = cell(row, 70);
             ASSERT_TRUE(shown.glyph);
-            if (row == c.top) {
+            if (row == c.thumb) {
+                EXPECT_EQ(shown.ch, 0xB0);
+                EXPECT_EQ(shown.fg, 15);
+                EXPECT_EQ(shown.bg, 7);
+            } else if (row == c.top) {
                 EXPECT_EQ(shown.ch, 0x18);
                 EXPECT_EQ(shown.fg, 7);
                 EXPECT_EQ(shown.bg, 15);
@@ -223,10 +230,6 @@ TEST_F(window_test, scroll_bar_thumb_row) {
                 EXPECT_EQ(shown.ch, 0x19);
                 EXPECT_EQ(shown.fg, 7);
                 EXPECT_EQ(shown.bg, 15);
-            } else if (row == c.thumb) {
-                EXPECT_EQ(shown.ch, 0xB0);
-                EXPECT_EQ(shown.fg, 15);
-                EXPECT_EQ(shown.bg, 7);
             } else {
                 EXPECT_EQ(shown.ch, ' ');
                 EXPECT_EQ(shown.bg, 7);
@@ -235,6 +238,12 @@ TEST_F(window_test, scroll_bar_thumb_row) {
         EXPECT_EQ(cell(c.top - 1, 70).ch, 'x') << "above the bar";
         EXPECT_EQ(cell(c.bottom + 1, 70).ch, 'x') << "below the bar";
     }
+    // A one-row bar has no room for a thumb: nothing is drawn outside it.
+    fill_block(1, 70, 30, 70, 'x', 0, 4);
+    draw_scroll_bar(5, 5, 70, 0, 10);
+    EXPECT_EQ(cell(4, 70).ch, 'x') << "above the bar";
+    EXPECT_EQ(cell(5, 70).ch, 0x19);
+    EXPECT_EQ(cell(6, 70).ch, 'x') << "below the bar";
 }
 
 // --- edit_line -------------------------------------------------------------
