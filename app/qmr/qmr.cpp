@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -228,10 +229,18 @@ std::string description_text() {
     return std::string(description, strnlen(description, design_description_size));
 }
 
+// The shortest digits that read back as exactly `value` (0.419, not
+// 0.41899999999999998), in the C spelling whatever the locale: plain
+// decimals for the magnitudes designs use (29000000, 0.0625), exponent form
+// beyond them (5e-324).  set reads every finite value show prints.
 std::string format_real(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e16);
+    const std::to_chars_result end =
+        plain ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+              : std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 struct assignment {
@@ -473,11 +482,28 @@ int run_show(const std::string& design) {
     return write_standard_output(text) ? exit_done : exit_failure;
 }
 
+// Saves through save_file; its failure message names the file, as the
+// messages of an unreadable design file do.
 int save_design(const std::string& design) {
-    command_line_prompt messages;
+    class collecting_prompt final : public prompt_interface {
+    public:
+        std::vector<std::string> messages;
+        void message_box(bell, const std::string& text) override { messages.push_back(text); }
+        char question_box(bell, const std::string& text) override {
+            messages.push_back(text);
+            return 'O';
+        }
+        char dialog(bell, int, int, const std::vector<std::string>& lines,
+                    const std::vector<prompt_button>& buttons) override {
+            for (const auto& line : lines) messages.push_back(line);
+            return buttons.empty() ? 'O' : buttons.back().hot;
+        }
+        double ask_head_factor(double current) override { return current; }
+    } messages;
     set_prompt(&messages);
     const bool saved = save_file(design);
     set_prompt(nullptr);
+    for (const auto& message : messages.messages) say(saved ? message : design + ": " + message);
     return saved ? exit_done : exit_failure;
 }
 
@@ -519,9 +545,11 @@ int main(int argc, char** argv) {
     CLI::App* report_command =
         app.add_subcommand("report", "Analyse a design file and write its report to standard output");
     report_command->add_option("design", report.design, "Design file (.qmr)")->required();
-    report_command->add_option("--moment", report.moment, "External moment, in-lb (default 0)");
+    report_command->add_option("--moment", report.moment, "External moment, in-lb (default 0)")
+        ->option_text("IN_LB");
     report_command->add_option("--head-factor", report.head_factor,
-                               "UG-34 head attachment factor C (default 0.3)");
+                               "UG-34 head attachment factor C (default 0.3)")
+        ->option_text("C");
     report_command->add_option("--hub", report.hub,
                                "Loose flange: consider the hub's strengthening effect (default yes)")
         ->check(CLI::IsMember({"yes", "no"}));
@@ -531,7 +559,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"ignore", "stop"}));
     report_command->add_flag("--json", report.json, "Write one JSON object instead of the report");
     report_command->add_option("-o,--output", report.output,
-                               "Write to FILE (DOS text, CR LF) instead of standard output");
+                               "Write to FILE (DOS text, CR LF) instead of standard output")
+        ->option_text("FILE");
 
     std::string show_design;
     CLI::App* show_command =

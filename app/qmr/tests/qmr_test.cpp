@@ -327,8 +327,8 @@ TEST_F(qmr, show_lists_every_stored_field_in_file_order) {
               "g0=0.5\ng1=1\nhub_length=2\nflange_od=20\nflange_id=10\nbolt_circle=17\n"
               "bolt_hole_diameter=1\nflange_thickness=2\nspacer_thickness=0\ncontact_distance=0\n"
               "bolt_count=12\nthreaded_ends=2\nbolt_diameter=0.875\nbolt_length=6.5\n"
-              "bolt_area=0.41899999999999998\n"
-              "gasket_od=12.5\ngasket_id=11\ngasket_width=0.29999999999999999\ngasket_m=3\n"
+              "bolt_area=0.419\n"
+              "gasket_od=12.5\ngasket_id=11\ngasket_width=0.3\ngasket_m=3\n"
               "gasket_y=10000\nflange_modulus=29000000\nbolt_modulus=30000000\n"
               "flange_allowable=17500\nhub_allowable=10000\nbolt_allowable_ambient=25000\n"
               "bolt_allowable_design=20000\npressure=300\n");
@@ -353,11 +353,12 @@ TEST_F(qmr, show_then_set_copies_a_design_exactly) {
     ASSERT_EQ(shown.status, 0);
     const std::vector<std::string> lines = lines_of(shown.out);
     ASSERT_EQ(lines.size(), 32u);
-    EXPECT_EQ(lines[5], "g0=0.10000000000000001");
+    EXPECT_EQ(lines[5], "g0=0.1");
     EXPECT_EQ(lines[6], "g1=-0");
-    EXPECT_EQ(lines[7], "hub_length=4.9406564584124654e-324");
+    EXPECT_EQ(lines[7], "hub_length=5e-324");
     EXPECT_EQ(lines[8], "flange_od=1.7976931348623157e+308");
     EXPECT_EQ(lines[15], "bolt_count=-32768");
+    EXPECT_EQ(lines[31], "pressure=0.3333333333333333");
 
     ASSERT_EQ(run({"new", "a.qmr", "pressure=12"}).status, 0);
     std::vector<std::string> arguments = {"set", "a.qmr"};
@@ -439,6 +440,25 @@ TEST_F(qmr, refused_assignments_leave_the_file_untouched) {
     // A 65-byte description is the most the file holds.
     EXPECT_EQ(run({"set", "raised_face_integral.qmr", "description=" + std::string(65, 'x')}).status, 0);
     EXPECT_EQ(contents(directory / "raised_face_integral.qmr").substr(19, 65), std::string(65, 'x'));
+}
+
+TEST_F(qmr, a_failed_save_names_the_file_and_exits_1) {
+    struct row {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    std::vector<row> rows = {
+        {{"new", "no/such/dir/a.qmr", "g0=1"}, "no/such/dir/a.qmr: save_file: Error on save!\n"},
+    };
+    if (fs::exists("/dev/full"))
+        rows.push_back({{"new", "--force", "/dev/full", "g0=1"}, "/dev/full: save_file: Error on save!\n"});
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments[r.arguments.size() - 2]);
+        const run_result result = run(r.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, r.message);
+    }
 }
 
 TEST_F(qmr, new_refuses_to_replace_a_file_without_force) {
