@@ -44,10 +44,13 @@ int analyze_appendix_2() {
     analysis_results_record& r = analysis_results;
 
     using in = flange_design_record;
-    if (inputs_finite<&in::g0, &in::g1, &in::flange_id, &in::bolt_circle, &in::flange_thickness,
-                      &in::bolt_area, &in::gasket_od, &in::gasket_id, &in::gasket_width,
-                      &in::gasket_m, &in::gasket_y, &in::bolt_allowable_ambient,
-                      &in::bolt_allowable_design, &in::pressure>(true) == 0) {
+    // flange_od enters through the ring factors only, but a NaN or an
+    // infinity there must stop the analysis as well.
+    if (inputs_finite<&in::g0, &in::g1, &in::flange_od, &in::flange_id, &in::bolt_circle,
+                      &in::flange_thickness, &in::bolt_area, &in::gasket_od, &in::gasket_id,
+                      &in::gasket_width, &in::gasket_m, &in::gasket_y,
+                      &in::bolt_allowable_ambient, &in::bolt_allowable_design,
+                      &in::pressure>(true) == 0) {
         return 0;
     }
 
@@ -167,11 +170,19 @@ int analyze_appendix_2() {
     default:
         return results_finite();  // no stress formulas for an unknown category
     }
+    // The factor step stores K, T, U, Y and Z together or not at all: the
+    // hub formulas got past the T guard above, so their Y and Z are there.
     if (with_hub) {
         hub_stresses(r.Mo_op, t, B, e, L, g1, r.Sr_op, r.St_op, r.Sh_op);
         hub_stresses(r.Mo_gs, t, B, e, L, g1, r.Sr_gs, r.St_gs, r.Sh_gs);
     } else {
         if (t * t * B == 0.0) {
+            return refuse(message_check_b_g0);
+        }
+        // Y is positive for every K above 1; it is 0.0 only when the factor
+        // step refused the ring (a bore that is not positive, or an OD not
+        // above it), and a ring stress of zero would pass every check.
+        if (r.factor_Y == 0.0) {
             return refuse(message_check_b_g0);
         }
         ring_stresses(r.Mo_op, t, B, r.Sr_op, r.St_op, r.Sh_op);

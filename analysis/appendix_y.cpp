@@ -96,20 +96,21 @@ int analyze_appendix_y() {
 
     const double h0 = g0 * 20.0 > B ? std::sqrt(g0 * B1) : std::sqrt(B * g0);
 
+    // h0 enters F' without dividing; a zero or NaN h0 is refused at the hub
+    // terms, which divide by it (a NaN reaches Ms and theta_E first, and the
+    // stop leaves them unreported).
     double F_prime = 0.0;
     if (category != 3) {
         if (r.factor_V == 0.0) {
             return refuse(message_check_v);
         }
-        // The hub terms divide by h0 (zero when g0 or B1 is zero, NaN under
-        // a negative root).
-        if (!(h0 > 0.0) || !std::isfinite(h0)) {
-            return refuse(message_check_b_g0);
-        }
         F_prime = (t * r.factor_F + h0) * g0 * g0 / r.factor_V;
     }
 
-    if (B1 == 0.0) {
+    // A flange has a bore: with a negative B every ratio below is
+    // meaningless, yet a lap joint, which needs no flange factor, would come
+    // out with finite stresses.
+    if (B1 == 0.0 || B < 0.0) {
         return refuse(message_check_b_g0);
     }
     const double a = ((C + A) / B1) * 0.5;
@@ -146,6 +147,11 @@ int analyze_appendix_y() {
     r.theta_E = ((r.Mo_op * JP + r.Ms * JS) / (t * t * t * 3.141593)) * 5.46;
 
     if (category != 3) {
+        // The hub terms here and the stresses at the inside diameter divide
+        // by h0 (zero when g0 is zero, NaN under a negative root) and by g0.
+        if (!(h0 > 0.0) || !std::isfinite(h0)) {
+            return refuse(message_check_b_g0);
+        }
         r.Mh = ((g0 * g0 / (r.factor_V * 5.46 * h0)) * g0 * r.theta_E) * -3.141593 * B1;
         r.Q = ((g0 * g0 / (r.factor_V * h0 * h0 * 2.73)) * g0 * r.factor_F * r.theta_E) *
               -3.141593 * B1;
@@ -199,6 +205,11 @@ int analyze_appendix_y() {
     switch (category) {
     case 1:
     case 2:
+        // Z exceeds 1 for every K above 1; it is 0.0 only when the factor
+        // step refused the ring (a zero bore, or an OD not above the bore).
+        if (r.factor_Z == 0.0) {
+            return refuse(message_check_b_g0);
+        }
         r.Sr_op = -((((t / (t * r.factor_F + h0)) * r.factor_F * 2.0 + 6.0) /
                      (t * t * 3.141593 * B1)) *
                     r.Ms);

@@ -32,14 +32,6 @@ int analyze_ug34() {
     const flange_design_record& f = flange_design;
     analysis_results_record& r = analysis_results;
 
-    using in = flange_design_record;
-    if (inputs_finite<&in::bolt_circle, &in::bolt_area, &in::gasket_od, &in::gasket_id,
-                      &in::gasket_width, &in::gasket_m, &in::gasket_y, &in::flange_allowable,
-                      &in::bolt_allowable_ambient, &in::bolt_allowable_design, &in::pressure>(
-            false) == 0) {
-        return 0;
-    }
-
     const double b = f.gasket_width;
     const double m = f.gasket_m;
     const double y = f.gasket_y;
@@ -58,6 +50,16 @@ int analyze_ug34() {
     // Written so that a NaN is refused as well.
     if (!(C >= 0.25 && C <= 0.3)) {
         return refuse(message_bad_c);
+    }
+
+    // A NaN or an infinity (only a design file brings one) is refused once
+    // the factor is accepted; d above may hold one, but nothing has used it.
+    using in = flange_design_record;
+    if (inputs_finite<&in::bolt_circle, &in::bolt_area, &in::gasket_od, &in::gasket_id,
+                      &in::gasket_width, &in::gasket_m, &in::gasket_y, &in::flange_allowable,
+                      &in::bolt_allowable_ambient, &in::bolt_allowable_design, &in::pressure>(
+            false) == 0) {
+        return 0;
     }
 
     r.hg = (f.bolt_circle - d) * 0.5;

@@ -108,6 +108,56 @@ TEST_F(analysis_run, uncategorised_raised_face_stops_at_t) {
                               bell::standard_error, "Insufficient data: check flange dimension T!")}));
 }
 
+// A bore that is not positive passes the geometry checks, but the factor
+// step refuses the ring factors and no analysis may complete on it.
+TEST_F(analysis_run, a_bore_that_is_not_positive_never_completes) {
+    script.lenient = true;
+    for (std::int16_t type : {1, 2}) {
+        for (std::int16_t category : {1, 2, 3}) {
+            for (bool uniform_hub : {true, false}) {
+                for (double bore : {0.0, -0.1, -1.0, -10.0}) {
+                    SCOPED_TRACE(testing::Message() << "type " << type << ", category " << category
+                                                    << (uniform_hub ? ", uniform" : ", tapered")
+                                                    << " hub, flange_id " << bore);
+                    if (type == 1) {
+                        load_flat_face_example();
+                    } else {
+                        load_raised_face_example();
+                    }
+                    script.log.clear();
+                    flange_design.flange_category = category;
+                    if (uniform_hub) {
+                        flange_design.g1 = flange_design.g0;
+                    }
+                    flange_design.flange_id = bore;
+                    EXPECT_EQ(run_analysis_steps(), analysis_outcome::stopped);
+                    EXPECT_EQ(analysis_mark, mark_blank);
+                    ASSERT_GE(script.log.size(), 2u);
+                    EXPECT_EQ(script.log.front(),
+                              message(bell::standard_output,
+                                      "Insufficient data: check flange dimensions!"));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(analysis_run, raised_face_lap_joint_with_a_nan_or_infinite_od_stops) {
+    for (double od : {std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(testing::Message() << "flange_od " << od);
+        load_raised_face_example();
+        script.log.clear();
+        flange_design.flange_category = 3;
+        flange_design.flange_od = od;  // passes the geometry rules
+        EXPECT_EQ(run_analysis_steps(), analysis_outcome::stopped);
+        EXPECT_EQ(analysis_mark, mark_blank);
+        EXPECT_EQ(script.log,
+                  (std::vector<shown>{
+                      message(bell::standard_output, "Insufficient data: check flange dimensions!"),
+                      message(bell::none, "Insufficient data: check flange dimensions!")}));
+    }
+}
+
 TEST_F(analysis_run, thickness_columns_do_not_survive_a_type_change) {
     load_blind_flange_example();
     script.factors = {0.3};
@@ -246,7 +296,8 @@ public:
 };
 
 // Whatever the design and whatever the user answers, the run ends normally,
-// and a completed run leaves only finite numbers.
+// and a completed run leaves only finite numbers and rests only on factors
+// the factor step computed.
 TEST_F(analysis_run, any_design_any_answers_never_a_non_finite_result) {
     design_generator generator(20261223);
     script.lenient = true;
@@ -270,6 +321,12 @@ TEST_F(analysis_run, any_design_any_answers_never_a_non_finite_result) {
             ASSERT_TRUE(every_slot_finite(which))
                 << "run " << run << " type " << flange_design.flange_type << " category "
                 << flange_design.flange_category << ": " << which;
+            // Every stress formula but the flat-face lap joint's rests on
+            // ring factors, which the factor step stores with K.
+            if (flange_design.flange_type == 2 ||
+                (flange_design.flange_type == 1 && flange_design.flange_category != 3)) {
+                EXPECT_GT(analysis_results.factor_K, 1.0) << "run " << run;
+            }
             break;
         case analysis_outcome::not_defined:
         case analysis_outcome::invalid_type:

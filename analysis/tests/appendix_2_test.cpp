@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <vector>
 
 #include "analysis/flange_factors.h"
 #include "scripted_prompt.h"
@@ -78,6 +80,218 @@ TEST_F(appendix_2, lap_joint_worked_example) {
     EXPECT_EQ(r.Sh_gs, 0.0);
 }
 
+// Every slot to the bit.  The values come from the independent check
+// calculation tools/engine_check_calc.py (which shares no code with the
+// engine); its rounded values are those of the worked examples above.
+struct exact_case {
+    const char* name;
+    std::int16_t category;
+    double moment_in_lb;
+    std::deque<char> answers;
+    std::vector<exact_slot> slots;
+};
+
+using r = analysis_results_record;
+const exact_case exact_cases[] = {
+    {"integral (worked example)", 1, 1000.0, {}, {
+        {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
+        {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
+        {"H", &r::H, 0x1.fc06e00000000p+14},
+        {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
+        {"Hg", &r::Hg, 0x1.374d333333334p+14},
+        {"Ht", &r::Ht, 0x1.181dc00000000p+13},
+        {"hd", &r::hd, 0x1.8000000000000p+1},
+        {"hg", &r::hg, 0x1.5000000000000p+1},
+        {"ht", &r::ht, 0x1.8800000000000p+1},
+        {"Md", &r::Md, 0x1.13fa000000000p+16},
+        {"Mg", &r::Mg, 0x1.9895533333334p+15},
+        {"Mt", &r::Mt, 0x1.aced8e0000000p+14},
+        {"Mo_op", &r::Mo_op, 0x1.27b4068cccccdp+17},
+        {"Mo_gs", &r::Mo_gs, 0x1.2ff5d40000001p+18},
+        {"Sr_op", &r::Sr_op, 0x1.ec9567745e622p+11},
+        {"St_op", &r::St_op, 0x1.22768ac3fb983p+12},
+        {"Sh_op", &r::Sh_op, 0x1.03bdcdb23f44ap+13},
+        {"Sb_op", &r::Sb_op, 0x1.45e802bfd8e5cp+13},
+        {"Sr_gs", &r::Sr_gs, 0x1.fa5695b5f7377p+12},
+        {"St_gs", &r::St_gs, 0x1.2a92e2c3f9e54p+13},
+        {"Sh_gs", &r::Sh_gs, 0x1.0afe89767e3f9p+14},
+        {"Sb_gs", &r::Sb_gs, 0x1.6f4b7240c3837p+14},
+        {"factor_f", &r::factor_f, 0x1.0000000000000p+0},
+        {"factor_F", &r::factor_F, 0x1.81d3fab32ac3bp-1},
+        {"factor_V", &r::factor_V, 0x1.4b0b2e582f86fp-3},
+        {"factor_T", &r::factor_T, 0x1.81b30402ee471p+0},
+        {"factor_U", &r::factor_U, 0x1.a0c8018582e2dp+1},
+        {"factor_Y", &r::factor_Y, 0x1.7b4596b016c85p+1},
+        {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
+        {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
+    }},
+    {"lap joint (worked example)", 3, 1000.0, {}, {
+        {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
+        {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
+        {"H", &r::H, 0x1.fc06e00000000p+14},
+        {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
+        {"Hg", &r::Hg, 0x1.374d333333334p+14},
+        {"Ht", &r::Ht, 0x1.181dc00000000p+13},
+        {"hd", &r::hd, 0x1.c000000000000p+1},
+        {"hg", &r::hg, 0x1.5000000000000p+1},
+        {"ht", &r::ht, 0x1.5000000000000p+1},
+        {"Md", &r::Md, 0x1.41f9000000000p+16},
+        {"Mg", &r::Mg, 0x1.9895533333334p+15},
+        {"Mt", &r::Mt, 0x1.6fa70c0000000p+14},
+        {"Mo_op", &r::Mo_op, 0x1.370ab64cccccdp+17},
+        {"Mo_gs", &r::Mo_gs, 0x1.2ff5d40000001p+18},
+        {"St_op", &r::St_op, 0x1.70a787173fcf4p+13},
+        {"Sb_op", &r::Sb_op, 0x1.45e802bfd8e5cp+13},
+        {"St_gs", &r::St_gs, 0x1.6842da6dce9f1p+14},
+        {"Sb_gs", &r::Sb_gs, 0x1.6f4b7240c3837p+14},
+        {"factor_f", &r::factor_f, 0x1.0000000000000p+0},
+        {"factor_T", &r::factor_T, 0x1.81b30402ee471p+0},
+        {"factor_U", &r::factor_U, 0x1.a0c8018582e2dp+1},
+        {"factor_Y", &r::factor_Y, 0x1.7b4596b016c85p+1},
+        {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
+        {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
+    }},
+    {"loose, with the hub", 2, 1000.0, {'Y'}, {
+        {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
+        {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
+        {"H", &r::H, 0x1.fc06e00000000p+14},
+        {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
+        {"Hg", &r::Hg, 0x1.374d333333334p+14},
+        {"Ht", &r::Ht, 0x1.181dc00000000p+13},
+        {"hd", &r::hd, 0x1.c000000000000p+1},
+        {"hg", &r::hg, 0x1.5000000000000p+1},
+        {"ht", &r::ht, 0x1.8800000000000p+1},
+        {"Md", &r::Md, 0x1.41f9000000000p+16},
+        {"Mg", &r::Mg, 0x1.9895533333334p+15},
+        {"Mt", &r::Mt, 0x1.aced8e0000000p+14},
+        {"Mo_op", &r::Mo_op, 0x1.3eb3868cccccdp+17},
+        {"Mo_gs", &r::Mo_gs, 0x1.2ff5d40000001p+18},
+        {"Sr_op", &r::Sr_op, 0x1.ec5c00d5eb4bfp+11},
+        {"St_op", &r::St_op, 0x1.592a64ecddb11p+12},
+        {"Sh_op", &r::Sh_op, 0x1.d0f953e3e4b7fp+12},
+        {"Sb_op", &r::Sb_op, 0x1.45e802bfd8e5cp+13},
+        {"Sr_gs", &r::Sr_gs, 0x1.d5960b5011f04p+12},
+        {"St_gs", &r::St_gs, 0x1.49335618e3a09p+13},
+        {"Sh_gs", &r::Sh_gs, 0x1.bb77a2cd63398p+13},
+        {"Sb_gs", &r::Sb_gs, 0x1.6f4b7240c3837p+14},
+        {"factor_f", &r::factor_f, 0x1.0000000000000p+0},
+        {"factor_F", &r::factor_F, 0x1.e119789e74846p-1},
+        {"factor_V", &r::factor_V, 0x1.c4d31ab2b0214p-3},
+        {"factor_T", &r::factor_T, 0x1.81b30402ee471p+0},
+        {"factor_U", &r::factor_U, 0x1.a0c8018582e2dp+1},
+        {"factor_Y", &r::factor_Y, 0x1.7b4596b016c85p+1},
+        {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
+        {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
+    }},
+    {"loose, without the hub", 2, 1000.0, {'N'}, {
+        {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
+        {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
+        {"H", &r::H, 0x1.fc06e00000000p+14},
+        {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
+        {"Hg", &r::Hg, 0x1.374d333333334p+14},
+        {"Ht", &r::Ht, 0x1.181dc00000000p+13},
+        {"hd", &r::hd, 0x1.c000000000000p+1},
+        {"hg", &r::hg, 0x1.5000000000000p+1},
+        {"ht", &r::ht, 0x1.8800000000000p+1},
+        {"Md", &r::Md, 0x1.41f9000000000p+16},
+        {"Mg", &r::Mg, 0x1.9895533333334p+15},
+        {"Mt", &r::Mt, 0x1.aced8e0000000p+14},
+        {"Mo_op", &r::Mo_op, 0x1.3eb3868cccccdp+17},
+        {"Mo_gs", &r::Mo_gs, 0x1.2ff5d40000001p+18},
+        {"St_op", &r::St_op, 0x1.79bb8824e6383p+13},
+        {"Sb_op", &r::Sb_op, 0x1.45e802bfd8e5cp+13},
+        {"St_gs", &r::St_gs, 0x1.6842da6dce9f1p+14},
+        {"Sb_gs", &r::Sb_gs, 0x1.6f4b7240c3837p+14},
+        {"factor_f", &r::factor_f, 0x1.0000000000000p+0},
+        {"factor_F", &r::factor_F, 0x1.e119789e74846p-1},
+        {"factor_V", &r::factor_V, 0x1.c4d31ab2b0214p-3},
+        {"factor_T", &r::factor_T, 0x1.81b30402ee471p+0},
+        {"factor_U", &r::factor_U, 0x1.a0c8018582e2dp+1},
+        {"factor_Y", &r::factor_Y, 0x1.7b4596b016c85p+1},
+        {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
+        {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
+    }},
+    // Mo_gs is W_gs * hg + Me: 310255.3125... without a moment, 1000 less
+    // than the worked example's; with -1000 in-lb 1000 less again.
+    {"integral, no external moment", 1, 0.0, {}, {
+        {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
+        {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
+        {"H", &r::H, 0x1.fc06e00000000p+14},
+        {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
+        {"Hg", &r::Hg, 0x1.374d333333334p+14},
+        {"Ht", &r::Ht, 0x1.181dc00000000p+13},
+        {"hd", &r::hd, 0x1.8000000000000p+1},
+        {"hg", &r::hg, 0x1.5000000000000p+1},
+        {"ht", &r::ht, 0x1.8800000000000p+1},
+        {"Md", &r::Md, 0x1.13fa000000000p+16},
+        {"Mg", &r::Mg, 0x1.9895533333334p+15},
+        {"Mt", &r::Mt, 0x1.aced8e0000000p+14},
+        {"Mo_op", &r::Mo_op, 0x1.25c0068cccccdp+17},
+        {"Mo_gs", &r::Mo_gs, 0x1.2efbd40000001p+18},
+        {"Sr_op", &r::Sr_op, 0x1.e954808b75cdfp+11},
+        {"St_op", &r::St_op, 0x1.208b670f2c774p+12},
+        {"Sh_op", &r::Sh_op, 0x1.02069c5ac1843p+13},
+        {"Sb_op", &r::Sb_op, 0x1.45e802bfd8e5cp+13},
+        {"Sr_gs", &r::Sr_gs, 0x1.f8b6224182ed6p+12},
+        {"St_gs", &r::St_gs, 0x1.299d50e99254bp+13},
+        {"Sh_gs", &r::Sh_gs, 0x1.0a22f0cabf5f6p+14},
+        {"Sb_gs", &r::Sb_gs, 0x1.6f4b7240c3837p+14},
+        {"factor_f", &r::factor_f, 0x1.0000000000000p+0},
+        {"factor_F", &r::factor_F, 0x1.81d3fab32ac3bp-1},
+        {"factor_V", &r::factor_V, 0x1.4b0b2e582f86fp-3},
+        {"factor_T", &r::factor_T, 0x1.81b30402ee471p+0},
+        {"factor_U", &r::factor_U, 0x1.a0c8018582e2dp+1},
+        {"factor_Y", &r::factor_Y, 0x1.7b4596b016c85p+1},
+        {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
+        {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
+    }},
+    {"integral, external moment -1000 in-lb", 1, -1000.0, {}, {
+        {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
+        {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
+        {"H", &r::H, 0x1.fc06e00000000p+14},
+        {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
+        {"Hg", &r::Hg, 0x1.374d333333334p+14},
+        {"Ht", &r::Ht, 0x1.181dc00000000p+13},
+        {"hd", &r::hd, 0x1.8000000000000p+1},
+        {"hg", &r::hg, 0x1.5000000000000p+1},
+        {"ht", &r::ht, 0x1.8800000000000p+1},
+        {"Md", &r::Md, 0x1.13fa000000000p+16},
+        {"Mg", &r::Mg, 0x1.9895533333334p+15},
+        {"Mt", &r::Mt, 0x1.aced8e0000000p+14},
+        {"Mo_op", &r::Mo_op, 0x1.23cc068cccccdp+17},
+        {"Mo_gs", &r::Mo_gs, 0x1.2e01d40000001p+18},
+        {"Sr_op", &r::Sr_op, 0x1.e61399a28d39cp+11},
+        {"St_op", &r::St_op, 0x1.1ea0435a5d562p+12},
+        {"Sh_op", &r::Sh_op, 0x1.004f6b0343c3bp+13},
+        {"Sb_op", &r::Sb_op, 0x1.45e802bfd8e5cp+13},
+        {"Sr_gs", &r::Sr_gs, 0x1.f715aecd0ea35p+12},
+        {"St_gs", &r::St_gs, 0x1.28a7bf0f2ac42p+13},
+        {"Sh_gs", &r::Sh_gs, 0x1.0947581f007f2p+14},
+        {"Sb_gs", &r::Sb_gs, 0x1.6f4b7240c3837p+14},
+        {"factor_f", &r::factor_f, 0x1.0000000000000p+0},
+        {"factor_F", &r::factor_F, 0x1.81d3fab32ac3bp-1},
+        {"factor_V", &r::factor_V, 0x1.4b0b2e582f86fp-3},
+        {"factor_T", &r::factor_T, 0x1.81b30402ee471p+0},
+        {"factor_U", &r::factor_U, 0x1.a0c8018582e2dp+1},
+        {"factor_Y", &r::factor_Y, 0x1.7b4596b016c85p+1},
+        {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
+        {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
+    }},
+};
+
+TEST_F(appendix_2, every_slot_to_the_bit) {
+    for (const auto& c : exact_cases) {
+        SCOPED_TRACE(c.name);
+        load_raised_face_example();
+        script.log.clear();
+        flange_design.flange_category = c.category;
+        external_moment = c.moment_in_lb;
+        script.answers = c.answers;
+        ASSERT_EQ(analyse(), 1);
+        expect_exact_slots(c.slots);
+    }
+}
+
 // Values of an independent calculation from the loose-flange factors
 // F 0.939647, V 0.221106 and the ring factors of K = 2, to five digits.
 TEST_F(appendix_2, loose_flange_with_the_hub) {
@@ -111,21 +325,6 @@ TEST_F(appendix_2, loose_flange_without_the_hub_is_a_ring) {
     EXPECT_EQ(r.Sh_gs, 0.0);
     EXPECT_TRUE(same_digits(r.St_op, "12087"));
     EXPECT_TRUE(same_digits(r.St_gs, "23057"));
-    EXPECT_EQ(r.St_op, (r.Mo_op / (2.0 * 2.0 * 10.0)) * r.factor_Y);
-}
-
-TEST_F(appendix_2, external_moment_enters_both_moments_with_its_sign) {
-    external_moment = 0.0;
-    ASSERT_EQ(analyse(), 1);
-    const double seating_without = analysis_results.Mo_gs;
-    EXPECT_EQ(seating_without, analysis_results.W_gs * analysis_results.hg);
-    const double operating_without = analysis_results.Mo_op;
-
-    external_moment = -1000.0;
-    ASSERT_EQ(analyse(), 1);
-    EXPECT_EQ(analysis_results.Mo_gs, seating_without - 1000.0);
-    EXPECT_NEAR(analysis_results.Mo_op, operating_without - 1000.0, 1e-9);
-    EXPECT_LT(analysis_results.Mo_op, operating_without);
 }
 
 TEST_F(appendix_2, zero_allowable_bolt_stress_stops) {
@@ -241,6 +440,45 @@ TEST_F(appendix_2, lap_joint_with_zero_bore_stops_before_dividing) {
     EXPECT_EQ(analyze_appendix_2(), 0);
     EXPECT_EQ(script.log, (std::vector<shown>{message(bell::none, check_b_g0)}));
     EXPECT_EQ(analysis_results.St_op, 0.0);
+}
+
+constexpr const char* check_dimensions = "Insufficient data: check flange dimensions!";
+
+// The factor step refuses the ring factors of these flanges (with its own
+// message, and the run goes on); the ring stresses need Y, so the analysis
+// must stop instead of reporting zero stresses.
+TEST_F(appendix_2, lap_joint_without_ring_factors_stops_before_the_ring_stresses) {
+    for (double bore : {-0.1, -1.0, -10.0}) {
+        SCOPED_TRACE(testing::Message() << "flange_id " << bore);
+        load_raised_face_example();
+        script.log.clear();
+        flange_design.flange_category = 3;
+        flange_design.flange_id = bore;
+        EXPECT_EQ(analyse(), 0);
+        EXPECT_EQ(script.log, (std::vector<shown>{message(bell::standard_output, check_dimensions),
+                                                  message(bell::none, check_b_g0)}));
+        EXPECT_EQ(analysis_results.factor_Y, 0.0);
+        EXPECT_NE(analysis_results.Mo_op, 0.0);  // the moments came before the stop
+        EXPECT_EQ(analysis_results.St_op, 0.0);
+        EXPECT_EQ(analysis_results.St_gs, 0.0);
+    }
+}
+
+TEST_F(appendix_2, nan_or_infinite_od_stops_at_the_input_check) {
+    for (double od : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        for (std::int16_t category : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "flange_od " << od << ", category " << category);
+            load_raised_face_example();
+            script.log.clear();
+            flange_design.flange_category = category;
+            flange_design.flange_od = od;
+            EXPECT_EQ(analyse(), 0);
+            EXPECT_EQ(script.log,
+                      (std::vector<shown>{message(bell::standard_output, check_dimensions),
+                                          message(bell::none, check_dimensions)}));
+            EXPECT_EQ(analysis_results.hg, 0.0);
+        }
+    }
 }
 
 TEST_F(appendix_2, loose_ring_with_vanishing_section_stops_after_the_question) {

@@ -16,14 +16,21 @@ struct factor_case {
     int category;
     double g0, g1, hub_length;
     const char *f, *F, *V;  // as quoted, six significant digits
+    double f_exact, F_exact, V_exact;
 };
 
-// Hub factors of a 10 in bore, 20 in OD flange.
+// Hub factors of a 10 in bore, 20 in OD flange.  The exact values come from
+// the independent check calculation tools/engine_check_calc.py (which shares
+// no code with the engine); rounded, they are the quoted ones.
 const factor_case worked_factors[] = {
-    {"integral, g0 0.5 g1 1.0 h 2.0", 1, 0.5, 1.0, 2.0, "1.0", "0.753570", "0.161642"},
-    {"loose, g0 0.5 g1 1.0 h 2.0", 2, 0.5, 1.0, 2.0, "1.0", "0.939647", "0.221106"},
-    {"integral, g0 0.4 g1 1.2 h 1.0", 1, 0.4, 1.2, 1.0, "2.89743", "0.814714", "0.160923"},
-    {"loose, g0 0.4 g1 1.2 h 1.0", 2, 0.4, 1.2, 1.0, "1.0", "1.67056", "0.745186"},
+    {"integral, g0 0.5 g1 1.0 h 2.0", 1, 0.5, 1.0, 2.0, "1.0", "0.753570", "0.161642", 1.0,
+     0x1.81d3fab32ac3bp-1, 0x1.4b0b2e582f86fp-3},
+    {"loose, g0 0.5 g1 1.0 h 2.0", 2, 0.5, 1.0, 2.0, "1.0", "0.939647", "0.221106", 1.0,
+     0x1.e119789e74846p-1, 0x1.c4d31ab2b0214p-3},
+    {"integral, g0 0.4 g1 1.2 h 1.0", 1, 0.4, 1.2, 1.0, "2.89743", "0.814714", "0.160923",
+     0x1.72ded48b00644p+1, 0x1.a1223686866d2p-1, 0x1.4991f02b44864p-3},
+    {"loose, g0 0.4 g1 1.2 h 1.0", 2, 0.4, 1.2, 1.0, "1.0", "1.67056", "0.745186", 1.0,
+     0x1.aba9ea15d1a12p+0, 0x1.7d88f4c3608f1p-1},
 };
 
 class flange_factors : public testing::Test {
@@ -50,6 +57,11 @@ protected:
         EXPECT_TRUE(same_digits(r.factor_U, "3.25610"));
         EXPECT_TRUE(same_digits(r.factor_Y, "2.96306"));
         EXPECT_TRUE(same_digits(r.factor_Z, "1.66667"));
+        // To the bit, by the same independent calculation.
+        EXPECT_EQ(hex_of(r.factor_T), hex_of(0x1.81b30402ee471p+0));
+        EXPECT_EQ(hex_of(r.factor_U), hex_of(0x1.a0c8018582e2dp+1));
+        EXPECT_EQ(hex_of(r.factor_Y), hex_of(0x1.7b4596b016c85p+1));
+        EXPECT_EQ(hex_of(r.factor_Z), hex_of(0x1.aaaaaaaaaaaabp+0));
     }
     void expect_all_factors_zero() {
         const analysis_results_record& r = analysis_results;
@@ -69,6 +81,9 @@ TEST_F(flange_factors, worked_values) {
         EXPECT_TRUE(same_digits(analysis_results.factor_f, c.f));
         EXPECT_TRUE(same_digits(analysis_results.factor_F, c.F));
         EXPECT_TRUE(same_digits(analysis_results.factor_V, c.V));
+        EXPECT_EQ(hex_of(analysis_results.factor_f), hex_of(c.f_exact));
+        EXPECT_EQ(hex_of(analysis_results.factor_F), hex_of(c.F_exact));
+        EXPECT_EQ(hex_of(analysis_results.factor_V), hex_of(c.V_exact));
         expect_ring_factors_of_k2();
     }
     EXPECT_TRUE(script.log.empty());

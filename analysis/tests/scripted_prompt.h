@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -194,6 +195,61 @@ inline testing::AssertionResult same_decimals(double actual, const char* quoted)
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << actual << " gives " << a << ", not " << quoted;
+}
+
+// One result slot and the value it must hold to the bit.
+struct exact_slot {
+    const char* name;
+    double analysis_results_record::*slot;
+    double value;
+};
+
+// Every one of the 35 result slots, in record order.
+inline const exact_slot every_result_slot[] = {
+#define QUENMAR_SLOT(name) {#name, &analysis_results_record::name, 0.0}
+    QUENMAR_SLOT(W_op),     QUENMAR_SLOT(W_gs),     QUENMAR_SLOT(H),        QUENMAR_SLOT(Hd),
+    QUENMAR_SLOT(Hg),       QUENMAR_SLOT(Ht),       QUENMAR_SLOT(Hc),       QUENMAR_SLOT(Q),
+    QUENMAR_SLOT(hd),       QUENMAR_SLOT(hg),       QUENMAR_SLOT(ht),       QUENMAR_SLOT(Md),
+    QUENMAR_SLOT(Mg),       QUENMAR_SLOT(Mt),       QUENMAR_SLOT(Mo_op),    QUENMAR_SLOT(Mo_gs),
+    QUENMAR_SLOT(Mh),       QUENMAR_SLOT(Ms),       QUENMAR_SLOT(Sr_op),    QUENMAR_SLOT(St_op),
+    QUENMAR_SLOT(Sh_op),    QUENMAR_SLOT(Sb_op),    QUENMAR_SLOT(Sr_gs),    QUENMAR_SLOT(St_gs),
+    QUENMAR_SLOT(Sh_gs),    QUENMAR_SLOT(Sb_gs),    QUENMAR_SLOT(theta_E),  QUENMAR_SLOT(factor_f),
+    QUENMAR_SLOT(factor_F), QUENMAR_SLOT(factor_V), QUENMAR_SLOT(factor_T), QUENMAR_SLOT(factor_U),
+    QUENMAR_SLOT(factor_Y), QUENMAR_SLOT(factor_Z), QUENMAR_SLOT(factor_K),
+#undef QUENMAR_SLOT
+};
+
+inline std::string hex_of(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+// Every slot listed in `expected` holds its value bit for bit (so -0.0 is
+// not 0.0), and every other slot holds +0.0.
+inline void expect_exact_slots(const std::vector<exact_slot>& expected) {
+    static_assert(std::size(every_result_slot) * sizeof(double) + 2 * sizeof(double) *
+                      analysis_results_record::joint_efficiency_count ==
+                  sizeof(analysis_results_record));
+    for (const exact_slot& slot : every_result_slot) {
+        double value = 0.0;
+        for (const exact_slot& e : expected) {
+            if (e.slot == slot.slot) {
+                value = e.value;
+            }
+        }
+        EXPECT_EQ(hex_of(analysis_results.*slot.slot), hex_of(value)) << slot.name;
+    }
+}
+
+// Both UG-34 thickness columns, bit for bit.
+inline void expect_exact_thicknesses(
+    const double (&op)[analysis_results_record::joint_efficiency_count],
+    const double (&gs)[analysis_results_record::joint_efficiency_count]) {
+    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i) {
+        EXPECT_EQ(hex_of(analysis_results.t_required_op[i]), hex_of(op[i])) << "op row " << i;
+        EXPECT_EQ(hex_of(analysis_results.t_required_gs[i]), hex_of(gs[i])) << "gs row " << i;
+    }
 }
 
 // The raised-face worked example: 20 in OD, 10 in ID, integral hub.

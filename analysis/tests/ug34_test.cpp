@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "scripted_prompt.h"
 
@@ -39,11 +40,31 @@ TEST_F(ug34, worked_example) {
     }
 }
 
-TEST_F(ug34, joint_efficiency_one_half_is_root_two_thicker) {
+// The worked example to the bit, from the independent check calculation
+// tools/engine_check_calc.py (which shares no code with the engine).  With
+// E = 0.5 (row 5) each thickness is the E = 1.0 value times sqrt(2):
+// 1.408 -> 1.991 and 3.501 -> 4.951.
+using r = analysis_results_record;
+const std::vector<exact_slot> worked_example_slots = {
+    {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
+    {"W_gs", &r::W_gs, 0x1.ed7fa00000000p+18},
+    {"hg", &r::hg, 0x1.5000000000000p+1},
+};
+const double worked_example_op[] = {
+    0x1.6865d93480970p+0, 0x1.7be487050dba6p+0, 0x1.92efe1e79a677p+0,
+    0x1.aec20036276e0p+0, 0x1.d14588c09509bp+0, 0x1.fdadf516b9f01p+0,
+    0x1.1ceb6543ca4bcp+1,
+};
+const double worked_example_gs[] = {
+    0x1.c021e744e3aa0p+1, 0x1.d85f810b566acp+1, 0x1.f506fcbc63c7cp+1,
+    0x1.0bcf7355c45bcp+2, 0x1.2144ab9340417p+2, 0x1.3ce0a2c67cb88p+2,
+    0x1.6247a0c880d00p+2,
+};
+
+TEST_F(ug34, worked_example_to_the_bit) {
     ASSERT_EQ(analyse(0.3), 1);
-    const analysis_results_record& r = analysis_results;
-    EXPECT_NEAR(r.t_required_op[5], r.t_required_op[0] * std::sqrt(2.0), 1e-12);
-    EXPECT_NEAR(r.t_required_gs[5], r.t_required_gs[0] * std::sqrt(2.0), 1e-12);
+    expect_exact_slots(worked_example_slots);
+    expect_exact_thicknesses(worked_example_op, worked_example_gs);
 }
 
 TEST_F(ug34, head_factor_limits_are_accepted) {
@@ -71,19 +92,21 @@ TEST_F(ug34, head_factor_outside_the_limits_is_refused_and_offered_again) {
     EXPECT_EQ(script.log, (std::vector<shown>{head_factor_prompt(0.2)}));
 }
 
+// C = 0.25 by the same calculation: the gasket-seating column is the worked
+// example's, the operating column is thinner.
+const double low_factor_op[] = {
+    0x1.5d78feb416948p+0, 0x1.7060628c1d059p+0, 0x1.86b8e7b75482ap+0,
+    0x1.a1b31f195d499p+0, 0x1.c32acfd34ad33p+0, 0x1.ee3a9bf43982bp+0,
+    0x1.144849e915c42p+1,
+};
+
 TEST_F(ug34, head_factor_enters_the_operating_column_only) {
     ASSERT_EQ(analyse(0.25), 1);
-    const analysis_results_record low = analysis_results;
-    ASSERT_EQ(analyse(0.3), 1);
-    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i) {
-        EXPECT_LT(low.t_required_op[i], analysis_results.t_required_op[i]);
-        EXPECT_EQ(low.t_required_gs[i], analysis_results.t_required_gs[i]);
-    }
+    expect_exact_slots(worked_example_slots);
+    expect_exact_thicknesses(low_factor_op, worked_example_gs);
 }
 
 TEST_F(ug34, thickness_ignores_ring_hub_category_and_moment) {
-    ASSERT_EQ(analyse(0.3), 1);
-    const analysis_results_record reference = analysis_results;
     flange_design.flange_thickness = 7.0;
     flange_design.flange_od = 30.0;
     flange_design.flange_id = 5.0;
@@ -93,10 +116,8 @@ TEST_F(ug34, thickness_ignores_ring_hub_category_and_moment) {
     flange_design.flange_category = 2;
     external_moment = 12345.0;
     ASSERT_EQ(analyse(0.3), 1);
-    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i) {
-        EXPECT_EQ(reference.t_required_op[i], analysis_results.t_required_op[i]);
-        EXPECT_EQ(reference.t_required_gs[i], analysis_results.t_required_gs[i]);
-    }
+    expect_exact_slots(worked_example_slots);
+    expect_exact_thicknesses(worked_example_op, worked_example_gs);
 }
 
 TEST_F(ug34, zero_allowable_bolt_stress_stops) {
@@ -147,20 +168,30 @@ const refusal_case refusals[] = {
      "Insufficient data: check material properties!"},
 };
 
+// Every one of them is asked the head factor first.
 TEST_F(ug34, values_with_no_thickness_stop) {
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         load_blind_flange_example();
         script.log.clear();
-        script.lenient = true;  // the NaN cases stop before the prompt
         c.change(flange_design);
         EXPECT_EQ(analyse(0.3), 0);
-        ASSERT_FALSE(script.log.empty());
-        EXPECT_EQ(script.log.back(), message(bell::none, c.message));
+        EXPECT_EQ(script.log,
+                  (std::vector<shown>{head_factor_prompt(0.3), message(bell::none, c.message)}));
         for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i) {
             EXPECT_EQ(analysis_results.t_required_op[i], 0.0);
         }
     }
+}
+
+// The head factor is asked and its range checked before the inputs are
+// looked at for a NaN or an infinity.
+TEST_F(ug34, a_refused_head_factor_comes_before_the_input_check) {
+    flange_design.pressure = std::nan("");
+    EXPECT_EQ(analyse(0.2), 0);
+    EXPECT_EQ(script.log,
+              (std::vector<shown>{head_factor_prompt(0.3), message(bell::none, bad_c)}));
+    EXPECT_EQ(head_factor, 0.2);
 }
 
 }  // namespace
