@@ -452,6 +452,9 @@ int run_report(const report_options& options) {
     if (status != design_read_status::loaded) return exit_failure;
     design_defined = 1;
     external_moment = moment_in_lb;
+    // As if typed at the head-factor prompt: the listed inputs show it for
+    // every type, though only a blind flange uses it.
+    head_factor = factor;
 
     const analysis_outcome outcome = run_analysis_steps();
     const bool completed = outcome == analysis_outcome::completed;

@@ -508,6 +508,9 @@ TEST_F(qmr, json_holds_inputs_results_checks_and_messages) {
     }
     EXPECT_TRUE(json["messages"].empty());
     EXPECT_EQ(result.err, "");
+    // The inputs list the factor given, whatever the type.
+    const run_result factor = run({"report", "raised_face_integral.qmr", "--head-factor", "0.27", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(factor.out)["inputs"]["head_factor"], 0.27);
 
     const run_result blind = run({"report", "blind_flange.qmr", "--json"});
     ASSERT_EQ(blind.status, 0);
