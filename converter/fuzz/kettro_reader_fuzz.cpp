@@ -1,8 +1,9 @@
 // Fuzzes the line reader: the block-wise reader must split and convert any
 // input exactly as a plain byte-at-a-time reading of the rules does, for any
 // block size, any way the source hands out its bytes and each way of
-// converting runs of text.  The whole
-// conversion is then run on the same input to a memory sink.
+// converting runs of text.  The whole conversion is then run on the same
+// input to a memory sink, and the document must be the one the page rules
+// give for the model's lines.
 //
 // Input layout: byte 0 picks the reader's block size, byte 1 the largest
 // piece the source hands out per read (bit 7: the source fails at the end
@@ -50,11 +51,11 @@ private:
 
 class memory_sink final : public kettro::byte_sink {
 public:
-    bool write(const char*, std::size_t size, int&) override {
-        bytes += size;
+    bool write(const char* data, std::size_t size, int&) override {
+        bytes.append(data, size);
         return true;
     }
-    std::size_t bytes = 0;
+    std::string bytes;
 };
 
 // The rules, one byte at a time, over the text stream with every carriage
@@ -103,6 +104,50 @@ struct model_reader {
         return line;
     }
 };
+
+// The document for the whole text: 56 lines a page, a form feed ends the
+// page (writing the line before it only when that is not empty), and the
+// final read, usually of an empty line, is written and counted.
+std::string model_document(model_reader model) {
+    const std::string page_start =
+        "%  ---- MOVE POINTER TO THE TOP OF PAGE ----\n"
+        "/NextLine TopStart def\n"
+        "/LeftMargin LeftStart def\n"
+        "%  ---- INSERT LINES TO BE PRINTED HERE ----\n";
+    std::string document =
+        "\x04\n"
+        "%!ASCII to PS filter\n"
+        "%Courtesy of A. Voss\n"
+        "% ---- TEXT HANDLING FUNCTIONS ----\n"
+        "/inch { 72 mul } def\n"
+        "/AdvanceLine { /NextLine NextLine LineSpace sub def } def\n"
+        "/showline { LeftMargin NextLine moveto show } def\n"
+        "% ---- PAGE LAYOUT CONSTANTS ----\n"
+        "/LeftStart   1 inch def\n"
+        "/TopStart   10 inch def\n"
+        "/LineSpace  12 def\n"
+        "% ---- FONT DEFINITION ----\n"
+        "/Courier findfont\n10 scalefont\nsetfont\n"
+        "% ---- END OF PS HEADER ----\n\n"
+        "gsave\n";
+    while (!model.at_end) {
+        document += page_start;
+        int count = 0;
+        while (count < 56 && !model.at_end) {
+            const model_line line = model.read_line();
+            if (line.form_feed) {
+                if (!line.text.empty()) document += "(" + line.text + ") showline\nAdvanceLine\n";
+                document += "showpage\n" + page_start;
+                count = 0;
+            } else {
+                document += "(" + line.text + ") showline\nAdvanceLine\n";
+                ++count;
+            }
+        }
+        document += "showpage\n";
+    }
+    return document + "grestore\n\x04\n";
+}
 
 [[noreturn]] void mismatch(const char* what, std::size_t line_number) {
     std::fprintf(stderr, "line reader differs from the model: %s at line %zu\n", what, line_number);
@@ -161,5 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kettro::convert_status expected_status =
         fail_at_end ? kettro::convert_status::read_failed : kettro::convert_status::complete;
     if (status != expected_status) mismatch("conversion status", 0);
+    if (status == kettro::convert_status::complete && sink.bytes != model_document(model))
+        mismatch("document", 0);
     return 0;
 }

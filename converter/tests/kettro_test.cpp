@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -326,6 +327,37 @@ TEST_F(kettro_test, output_file_holds_the_same_document_as_standard_output) {
     EXPECT_EQ(to_file.err, "");
     EXPECT_EQ(read_file(out), document({{"Flange \\(raised face\\)", "        W = 1\\\\2"}, {"page two", ""}}));
     EXPECT_EQ(kettro({path.string()}).out, read_file(out));
+}
+
+// A report far larger than the blocks the program reads (64 KiB) and writes
+// (256 KiB): no line may be split, doubled or lost where a block ends.  The
+// first line is 17 characters long and every other one 80, so the carriage
+// return of line 799 is the last byte of the first input block and its line
+// feed the first byte of the second.
+TEST_F(kettro_test, long_report_crosses_block_boundaries_unchanged) {
+    const int line_count = 12000;
+    std::string text = "Flange design one\r\n";
+    std::vector<page> pages;
+    page lines = {"Flange design one"};
+    for (int i = 1; i < line_count; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%06d", i);
+        const std::string dots(80 - 17, '.');
+        text += "Bolt (" + std::string(number) + ") W\\ " + dots + "\r\n";
+        lines.push_back("Bolt \\(" + std::string(number) + "\\) W\\\\ " + dots);
+        if (lines.size() == 56) pages.push_back(std::move(lines)), lines.clear();
+    }
+    ASSERT_EQ(text.size(), 19u + 82u * (line_count - 1));
+    ASSERT_EQ(text.substr(65535, 2), "\r\n");
+    lines.push_back("");  // the final read, at the end of the input
+    pages.push_back(lines);
+
+    const fs::path path = input(text);
+    const run_result result = kettro({path.string()});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out == document(pages)) << "the documents differ; sizes " << result.out.size() << " and "
+                                               << document(pages).size();
 }
 
 TEST_F(kettro_test, wrong_argument_count_prints_the_banner) {
