@@ -169,12 +169,17 @@ void about_box() {
     close_window(box, 0);
 }
 
+void draw_title_row() {
+    mouse_hide();
+    fill_block(1, 1, 1, 80, medium_shade, 1, 11);
+    draw_text_centred(1, 40, title_text, 7, 1);
+    mouse_show();
+}
+
 void draw_desktop() {
     mouse_hide();
     draw_work_area();
-    fill_block(1, 1, 1, 80, medium_shade, 1, 11);
-    std::snprintf(title_text, title_text_size, "%s", title);
-    draw_text_centred(1, 40, title_text, 7, 1);
+    draw_title_row();
     fill_block(3, 73, 30, 80, medium_shade, 1, 11);
     draw_icons(icon_count, icon_bar);
     mouse_show();
@@ -207,10 +212,10 @@ void install_program_hooks() {
     });
 }
 
-int run_quenmar() {
+bool start_quenmar() {
     if (allocate_globals() == 0) {
         std::fputs("Allocation of global variables failed!\n", stderr);
-        return 1;
+        return false;
     }
     // A working directory whose path does not fit is not recorded (and so
     // not restored at exit).
@@ -221,10 +226,16 @@ int run_quenmar() {
     clear_results();
     install_program_hooks();
     graphics_init();
+    std::snprintf(title_text, title_text_size, "%s", title);
     draw_desktop();
     mouse_move_to(7, 40);
     mouse_show();
     menu_highlight_fill = 11;
     menu_highlight_hot = 6;
+    return true;
+}
+
+int run_quenmar() {
+    if (!start_quenmar()) return 1;
     for (;;) main_loop_step();
 }

@@ -51,6 +51,8 @@ void exit_command();
 // menu bar as if given there.
 void about_box();
 
+// Paints the title row: the pattern, and title_text centred on column 40.
+void draw_title_row();
 // Paints the desktop: work area, title row with title_text, icon column and
 // the icons (the menu bar is drawn by the main loop's pulldown).
 void draw_desktop();
@@ -62,6 +64,12 @@ std::int16_t main_loop_step();
 // the analyses' messages and questions, and the Type and Category commands
 // (and the stored output device) for a design file that has been read.
 void install_program_hooks();
-// Start-up and the main loop.  Answers only when the program cannot start
-// (the global buffers cannot be had), with the exit status to end with.
+// Start-up, up to the main loop: the global buffers, the start-up
+// directory, the icons, a cleared design, the hooks, graphics, the desktop
+// with the title " QUENMAR v4.01 ", the pointer in row 7, column 40.
+// Answers false, with the message written, when the global buffers cannot
+// be had; the display is still in text mode then.
+bool start_quenmar();
+// Start-up and the main loop.  Answers only when the program cannot start,
+// with the exit status to end with.
 int run_quenmar();

@@ -33,6 +33,7 @@
 #include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
+#include "ui/toolkit_prompt.h"
 #include "ui/window.h"
 
 namespace {
@@ -161,7 +162,7 @@ using picture = std::array<std::array<int, 32>, 32>;
 
 // Picture 0 (normal) or 1 (pressed) of an icon file.
 picture icon_picture(const std::string& file, int which) {
-    std::ifstream in(icon_folder + "/" + file, std::ios::binary);
+    std::ifstream in(QUENMAR_BINARY_DIR "/bin/" + file, std::ios::binary);
     std::vector<unsigned char> bytes(1032);
     in.read(reinterpret_cast<char*>(bytes.data()), 1032);
     picture p{};
@@ -188,24 +189,52 @@ void expect_exit_question() {
 
 constexpr char bullet[] = "\x07";
 
+// What the program showed and held right after its start-up.
+struct start_state {
+    bool taken = false;
+    std::string title;
+    pixels screen;
+    int row = 0, col = 0;
+    bool pointer_visible = false;
+    int highlight_fill = 0, highlight_hot = 0;
+    std::string marks;  // the three type marks, three category marks, analysis, preview
+    const prompt_interface* prompt = nullptr;
+};
+start_state at_start;
+
 class Shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_TRUE(headless_start("", error)) << error;
         headless_on_exhausted(feed_next);
-        ASSERT_EQ(allocate_globals(), 1);
-        ASSERT_NE(getcwd(start_directory, start_directory_size), nullptr);
-        icon_folder = find_data_folder(QUENMAR_BINARY_DIR "/bin", "help.ico");
-        open_icon(icon_count, icon_bar);
-        graphics_init();
+        // Started where the icon files lie, as "cd bin && ./quenmar" does:
+        // they are read from the current directory.
+        ASSERT_EQ(chdir(QUENMAR_BINARY_DIR "/bin"), 0);
+        ASSERT_TRUE(start_quenmar());
+        at_start.taken = true;
+        at_start.title = title_text;
+        at_start.screen = snapshot();
+        at_start.row = mouse_state->row;
+        at_start.col = mouse_state->col;
+        at_start.pointer_visible = mouse_driver_visible();
+        at_start.highlight_fill = menu_highlight_fill;
+        at_start.highlight_hot = menu_highlight_hot;
+        for (int i = 0; i < 3; ++i) {
+            at_start.marks += type_mark[i];
+            at_start.marks += category_mark[i];
+        }
+        at_start.marks += analysis_mark;
+        at_start.marks += preview_mark;
+        at_start.prompt = &prompt();
+        icon_folder.clear();
     }
 
     void SetUp() override {
         // A widget loop that never asks for input again would spin for ever:
         // end such a run instead.
         alarm(60);
-        ASSERT_FALSE(icon_folder.empty()) << "no icon files beside the program";
+        ASSERT_TRUE(at_start.taken) << "the program did not start";
         feed.clear();
         steps_again = 0;
         for (char& mark : type_mark) mark = mark_blank;
@@ -214,6 +243,7 @@ protected:
         clear_inputs();
         clear_results();
         last_bar = nullptr;
+        std::snprintf(title_text, title_text_size, "%s", " QUENMAR v4.01 ");
         draw_desktop();
         mouse_move_to(7, 40);
     }
@@ -237,8 +267,38 @@ protected:
 
 // --- the desktop -----------------------------------------------------------
 
+TEST_F(Shell, StartUpShowsTheDesktopWithEveryMarkClear) {
+    EXPECT_EQ(at_start.title, " QUENMAR v4.01 ");
+    EXPECT_EQ(differing_pixels(at_start.screen, snapshot()), 0)
+        << "the start-up desktop differs from the one the tests begin with";
+    EXPECT_EQ(at_start.row, 7);
+    EXPECT_EQ(at_start.col, 40);
+    EXPECT_TRUE(at_start.pointer_visible);
+    EXPECT_EQ(at_start.highlight_fill, 11);
+    EXPECT_EQ(at_start.highlight_hot, 6);
+    EXPECT_EQ(at_start.marks, std::string(8, ' '));
+    EXPECT_NE(dynamic_cast<const toolkit_prompt*>(at_start.prompt), nullptr)
+        << "the analyses would speak to no one";
+    for (const icon& ic : icon_bar) EXPECT_TRUE(ic.pictures_loaded) << ic.file_name;
+}
+
+// The file commands rewrite the title and repaint the row; a later repaint
+// of the desktop keeps their title.
+TEST_F(Shell, DesktopShowsTheTitleItIsGiven) {
+    std::snprintf(title_text, title_text_size, "%s", " QUENMAR v4.01 - FLANGE1.QMR ");
+    draw_desktop();
+    // 29 characters centred on column 40 start at column 26.
+    EXPECT_EQ(headless_text(1, 26, 29), " QUENMAR v4.01 - FLANGE1.QMR ");
+    EXPECT_EQ(surface_cell_at(0, 24).ch, 177);
+    EXPECT_EQ(surface_cell_at(0, 54).ch, 177);
+    std::snprintf(title_text, title_text_size, "%s", " QUENMAR v4.01 ");
+    draw_title_row();
+    EXPECT_EQ(headless_text(1, 33, 15), " QUENMAR v4.01 ");
+    EXPECT_EQ(surface_cell_at(0, 25).ch, 177) << "the longer title is painted over";
+    EXPECT_EQ(surface_cell_at(0, 53).ch, 177);
+}
+
 TEST_F(Shell, TitleRowShowsTheTitleCentredOnThePattern) {
-    EXPECT_STREQ(title_text, " QUENMAR v4.01 ");
     // 15 characters centred on column 40 start at column 33.
     EXPECT_EQ(headless_text(1, 33, 15), " QUENMAR v4.01 ");
     for (int col : {33, 40, 47}) {
