@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/file_services.h"
 #include "platform/graphics_surface.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum class step_kind { key, move, press, release, screenshot, cells };
+enum class step_kind { key, move, press, release, screenshot, cells, fault };
 
 struct step {
     step_kind kind;
@@ -28,6 +29,31 @@ struct step {
     int y = 0;
     unsigned button = 0;
     std::string file;
+    file_fault fault{};
+};
+
+struct named_errno {
+    std::string_view name;
+    int value;
+};
+
+// The errors a script may ask the file services to fail with.
+constexpr named_errno script_errnos[] = {
+    {"EROFS", EROFS},   {"EIO", EIO},         {"ENXIO", ENXIO},   {"ENODEV", ENODEV},
+    {"ENOMEDIUM", ENOMEDIUM}, {"EMEDIUMTYPE", EMEDIUMTYPE}, {"ENOENT", ENOENT},
+    {"EACCES", EACCES}, {"EPERM", EPERM},     {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
+    {"EEXIST", EEXIST}, {"EISDIR", EISDIR},   {"ENOTDIR", ENOTDIR},
+};
+
+struct named_operation {
+    std::string_view name;
+    file_operation operation;
+};
+
+constexpr named_operation script_operations[] = {
+    {"open", file_operation::open},   {"read", file_operation::read},
+    {"write", file_operation::write}, {"close", file_operation::close},
+    {"rename", file_operation::rename},
 };
 
 std::function<void()> exhausted_handler;
@@ -45,7 +71,7 @@ bool write_cells(const std::string& path, std::string& error) {
         error = std::strerror(errno);
         return false;
     }
-    out << headless_screen_text();
+    out << headless_screen_cells();
     out.close();
     if (!out) {
         error = "write failed";
@@ -105,6 +131,9 @@ private:
                 break;
             case step_kind::cells:
                 if (!write_cells(s.file, error)) fail_run("cannot write " + s.file + ": " + error);
+                break;
+            case step_kind::fault:
+                file_fault_injection::add(s.fault);
                 break;
             }
         }
@@ -223,6 +252,21 @@ bool parse_script(std::string_view script, std::vector<step>& steps, bool& mouse
             }
             steps.push_back({step_kind::press, {}, 0, 0, button, {}});
             steps.push_back({step_kind::release, {}, 0, 0, button, {}});
+        } else if (command == "fail") {
+            step s{step_kind::fault, {}, 0, 0, 0, {}, {}};
+            const named_operation* operation = nullptr;
+            for (const named_operation& o : script_operations)
+                if (args.size() >= 1 && o.name == args[0]) operation = &o;
+            const named_errno* error_name = nullptr;
+            for (const named_errno& e : script_errnos)
+                if (args.size() >= 3 && e.name == args[2]) error_name = &e;
+            int nth = 1, times = 1;
+            if (args.size() < 3 || args.size() > 5 || operation == nullptr || error_name == nullptr ||
+                (args.size() >= 4 && (!parse_int(args[3], nth) || nth < 1)) ||
+                (args.size() == 5 && (!parse_int(args[4], times) || (times < 1 && times != -1))))
+                return bad("expected fail open|read|write|close|rename PATTERN ERRNO [NTH [TIMES]]");
+            s.fault = file_fault{args[1], operation->operation, nth, error_name->value, times};
+            steps.push_back(s);
         } else if (command == "screenshot" || command == "cells") {
             if (args.size() != 1) return bad("expected a file name");
             steps.push_back({command == "screenshot" ? step_kind::screenshot : step_kind::cells, {}, 0, 0, 0, args[0]});
@@ -361,6 +405,22 @@ std::string headless_text(int row, int col, int length) {
 std::string headless_screen_text() {
     std::string text;
     for (int row = 1; row <= surface_text_rows; ++row) text += headless_text(row, 1, surface_text_columns) + '\n';
+    return text;
+}
+
+std::string headless_screen_cells() {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (int row = 0; row < surface_text_rows; ++row) {
+        std::string characters, ink, paper;
+        for (int col = 0; col < surface_text_columns; ++col) {
+            const surface_cell cell = surface_cell_at(row, col);
+            characters += cell.glyph ? static_cast<char>(cell.ch) : '?';
+            ink += cell.glyph ? hex[cell.fg & 15] : '-';
+            paper += cell.glyph ? hex[cell.bg & 15] : '-';
+        }
+        text += characters + ' ' + ink + ' ' + paper + '\n';
+    }
     return text;
 }
 

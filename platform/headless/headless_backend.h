@@ -29,16 +29,28 @@
 //   release BUTTON     BUTTON goes up.
 //   click BUTTON [ROW COL]   press and release, at cell (ROW, COL) if given.
 //   screenshot FILE    saves the framebuffer as a PNG file when reached.
-//   cells FILE         writes the screen's characters, 30 lines of 80, when
-//                      reached (a cell that shows no glyph is written as '?').
+//   cells FILE         writes the screen's cells when reached: 30 lines, one
+//                      a text row, each 80 characters, a space, 80 hex
+//                      digits of the cells' ink colours, a space and 80 hex
+//                      digits of their background colours.  A cell that
+//                      shows no glyph is written as '?' with colours '-'.
+//   fail OPERATION PATTERN ERRNO [NTH [TIMES]]
+//                      from here on, the NTH (default 1) open, read, write,
+//                      close or rename (OPERATION) of a file whose path
+//                      matches the shell pattern PATTERN fails with ERRNO
+//                      (EROFS, EIO, ENXIO, ENODEV, ENOMEDIUM, EMEDIUMTYPE,
+//                      ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EEXIST,
+//                      EISDIR, ENOTDIR), TIMES (default 1, -1 for ever)
+//                      times in a row; device errors raise the
+//                      critical-error box as a real failure would.
 //   nomouse            (first line only) no mouse is present.
 //
 // Steps are taken when the program looks for input and has nothing left of
 // the previous step: a key is taken once the keys before it have been read;
 // a pressed button is reported down to at least two reads (the wait that
 // finds it and the get_event that reports it), so "click" makes a click;
-// moves, screenshots and cell dumps are taken together with the input step
-// that follows them.  When the program waits for input and the script has
+// moves, screenshots, cell dumps and failures are taken together with the
+// input step that follows them.  When the program waits for input and the script has
 // no step left, the run ends with the message "headless: the input script
 // is exhausted while the program waits for input" and exit status 1
 // (a test can install its own handler instead).
@@ -70,6 +82,8 @@ bool headless_save_png(const std::string& path, std::string& error);
 std::string headless_text(int row, int col, int length);
 // The whole screen as 30 lines of 80 characters, each line ending in '\n'.
 std::string headless_screen_text();
+// The whole screen as the cells step writes it: characters and colours.
+std::string headless_screen_cells();
 
 // The (x, y) pixel at the centre of text cell (row, col), counted from 1.
 int headless_cell_x(int col);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/critical_error.h"
+#include "platform/file_services.h"
 #include "platform/font_cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"
@@ -67,6 +69,11 @@ TEST_F(headless, bad_scripts_are_refused_naming_the_line) {
         {"key a 0", "line 1"},
         {"click left 3", "line 1"},
         {"screenshot", "line 1"},
+        {"fail write *.QMR EBOGUS", "line 1"},
+        {"fail seek *.QMR EIO", "line 1"},
+        {"fail write *.QMR", "line 1"},
+        {"fail write *.QMR EIO 0", "line 1"},
+        {"key a\nfail write *.QMR EIO 1 0", "line 2"},
     };
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -248,11 +255,13 @@ TEST_F(headless, screenshot_and_cells_steps_write_files_when_reached) {
     std::ifstream in(text);
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first, "Hi" + std::string(78, ' '));
+    // "Hi" in white (F) on blue (1); the rest of the row is the cleared
+    // screen: blanks in black on black.
+    EXPECT_EQ(first, "Hi" + std::string(78, ' ') + " FF" + std::string(78, '0') + " 11" + std::string(78, '0'));
     int lines = 1;
     for (std::string line; std::getline(in, line);) {
         ++lines;
-        EXPECT_EQ(line.size(), 80u);
+        EXPECT_EQ(line, std::string(80, ' ') + " " + std::string(80, '0') + " " + std::string(80, '0'));
     }
     EXPECT_EQ(lines, 30);
     std::filesystem::remove(png);
@@ -282,6 +291,45 @@ TEST_F(headless, script_from_a_file) {
     std::filesystem::remove(path);
     EXPECT_FALSE(headless_start_file(scratch("missing.txt").string(), error));
     EXPECT_NE(error.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(headless, cells_mark_cells_without_a_glyph) {
+    start("");
+    surface_put_glyph('A', 0, 0, 14, 4);
+    surface_set_colour(2);
+    surface_rectangle(8, 0, 15, 15);  // an outline: no glyph explains the cell
+    const std::string first = headless_screen_cells().substr(0, 243);
+    EXPECT_EQ(first.substr(0, 2), "A?");
+    EXPECT_EQ(first.substr(81, 2), "E-");
+    EXPECT_EQ(first.substr(162, 2), "4-");
+    EXPECT_EQ(first.back(), '\n');
+}
+
+TEST_F(headless, fail_step_makes_the_file_services_fail_from_where_it_is_reached) {
+    const std::filesystem::path file = scratch("fail_step.QMR");
+    std::vector<int> codes;
+    const critical_error_handler previous = set_critical_error_handler([&codes](int code) {
+        codes.push_back(code);
+        return critical_action::fail;
+    });
+    file_fault_injection::clear();
+    start("key a\nfail write *fail_step.QMR EROFS\nfail open *fail_step.QMR ENOSPC 2\nkey b\n");
+    auto write_once = [&file]() {
+        platform_file f;
+        if (!f.open(file.string(), file_access::write, file_mode::binary)) return f.error();
+        return f.write("x") ? 0 : f.error();
+    };
+    EXPECT_EQ(next_key().character, 'a');
+    EXPECT_EQ(write_once(), 0) << "the failure is not asked for yet";
+    EXPECT_EQ(next_key().character, 'b');
+    EXPECT_EQ(write_once(), EROFS);
+    EXPECT_EQ(codes, std::vector<int>{0}) << "a write-protected disk is raised as code 0";
+    EXPECT_EQ(write_once(), ENOSPC) << "the second open fails, and a full disk is not raised";
+    EXPECT_EQ(codes.size(), 1u);
+    EXPECT_EQ(write_once(), 0) << "each failure was asked for once";
+    set_critical_error_handler(previous);
+    file_fault_injection::clear();
+    std::filesystem::remove(file);
 }
 
 }  // namespace
