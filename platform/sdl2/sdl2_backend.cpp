@@ -36,12 +36,34 @@ int scale_from_environment() {
     return static_cast<int>(value);
 }
 
-std::string no_display_reason(const char* sdl_error) {
+bool display_set() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool none_set = (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0');
-    if (none_set) return "No display is set: DISPLAY and WAYLAND_DISPLAY are empty.";
-    return std::string("The display cannot be opened: ") + sdl_error;
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+std::string display_name() {
+    const char* x11 = std::getenv("DISPLAY");
+    if (x11 != nullptr && *x11 != '\0') return x11;
+    return std::getenv("WAYLAND_DISPLAY");
+}
+
+constexpr const char* no_display = "No display is set: DISPLAY and WAYLAND_DISPLAY are empty.";
+
+std::string no_display_reason(const char* sdl_error) {
+    if (!display_set()) return no_display;
+    return "The display " + display_name() + " cannot be opened: " + sdl_error;
+}
+
+// Why a video driver that shows nothing was all SDL found: it was asked for,
+// or SDL fell back to it because no display could be opened.
+std::string invisible_driver_reason(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0')
+        return std::string("SDL_VIDEODRIVER=") + asked + " picks the video driver \"" + driver +
+               "\", which shows nothing.";
+    if (!display_set()) return no_display;
+    return "The display " + display_name() + " cannot be opened.";
 }
 
 class sdl2_backend final : public video_backend {
@@ -67,11 +89,7 @@ public:
         const char* driver = SDL_GetCurrentVideoDriver();
         for (const char* invisible : invisible_drivers) {
             if (driver != nullptr && std::strcmp(driver, invisible) == 0) {
-                const std::string reason = no_display_reason("");
-                why = reason.starts_with("No display")
-                          ? "No display is set: DISPLAY and WAYLAND_DISPLAY are empty, and the video driver \"" +
-                                std::string(driver) + "\" shows nothing."
-                          : "The video driver \"" + std::string(driver) + "\" shows nothing.";
+                why = invisible_driver_reason(driver);
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 video_started_ = false;
                 return false;

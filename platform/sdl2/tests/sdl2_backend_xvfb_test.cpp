@@ -256,7 +256,21 @@ TEST_F(sdl2_window, drivers_that_show_nothing_are_refused) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string why;
     EXPECT_FALSE(surface_set_mode(why));
-    EXPECT_NE(why.find("\"offscreen\" shows nothing"), std::string::npos) << why;
+    EXPECT_EQ(why, "SDL_VIDEODRIVER=offscreen picks the video driver \"offscreen\", which shows nothing.");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+TEST_F(sdl2_window, a_display_that_cannot_be_opened_is_named) {
+    install_video_backend(nullptr);
+    // SDL falls back to a driver that shows nothing; the refusal names the
+    // display, not that driver.
+    setenv("DISPLAY", "unix:9997", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string why;
+    EXPECT_FALSE(surface_set_mode(why));
+    EXPECT_EQ(why.rfind("The display unix:9997 cannot be opened", 0), 0u) << why;
+    setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
@@ -267,7 +281,7 @@ TEST_F(sdl2_window, no_display_is_refused_saying_so) {
     unsetenv("SDL_VIDEODRIVER");
     std::string why;
     EXPECT_FALSE(surface_set_mode(why));
-    EXPECT_NE(why.find("No display is set"), std::string::npos) << why;
+    EXPECT_EQ(why, "No display is set: DISPLAY and WAYLAND_DISPLAY are empty.");
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
 }

@@ -57,6 +57,9 @@ TEST(sdl2_keys, key_down_table) {
         {"shifted 1", SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, false, {}, 2, false},
         {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, false, {}, 57, false},
         {"slash", SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_NONE, false, {}, 53, false},
+        // The ISO keyboard's key left of Enter sits where the US backslash is.
+        {"ISO hash key", SDL_SCANCODE_NONUSHASH, SDLK_HASH, KMOD_NONE, false, {}, 43, false},
+        {"ISO key left of Z", SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, KMOD_NONE, false, {}, 86, false},
         {"a Shift key alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, false, {}, 0, false},
     };
     for (const key_case& c : cases) {
