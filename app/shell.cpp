@@ -189,13 +189,19 @@ std::int16_t main_loop_step() {
     const std::int16_t result = pulldown(2, 1, 80, menu_count, menu_bar, nullptr);
     if (result == key_alt_x) {
         exit_command();
-    } else if (result == left_button && mouse_in_cells(3, 74, 30, 79)) {
-        for (const icon& ic : icon_bar) {
-            if (mouse_in_pixels(ic.x, ic.y, ic.x + icon_size_pixels, ic.y + icon_size_pixels)) {
-                press_icon(&ic);
-                break;
+    } else if (result == left_button || result == right_button) {
+        if (result == left_button && mouse_in_cells(3, 74, 30, 79)) {
+            for (const icon& ic : icon_bar) {
+                if (mouse_in_pixels(ic.x, ic.y, ic.x + icon_size_pixels, ic.y + icon_size_pixels)) {
+                    press_icon(&ic);  // waits for the release itself
+                    return result;
+                }
             }
         }
+        // A click that lands on nothing ends when its button is released;
+        // until then the bar would hand the held button back at once, again
+        // and again, and the loop would spin.
+        flush_event();
     }
     return result;
 }

@@ -58,7 +58,8 @@ void draw_title_row();
 void draw_desktop();
 // One turn of the main loop: one pulldown at the menu bar, then Alt+X asks
 // the exit question and a left click in the icon column presses the icon
-// under the pointer.  Answers what pulldown answered.
+// under the pointer; a click that lands on nothing is waited out until its
+// button is released.  Answers what pulldown answered.
 std::int16_t main_loop_step();
 // Installs what the lower layers call back through: the toolkit's boxes for
 // the analyses' messages and questions, and the Type and Category commands

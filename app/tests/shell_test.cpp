@@ -460,6 +460,41 @@ TEST_F(Shell, ClicksOnTheBarOutsideTitlesDoNothing) {
     release_now();
 }
 
+// A button held down on the work area, the bar between titles or the icon
+// column beside the icons is one ignored click: the turn ends with its
+// release, not with the button still down (the loop would spin while the
+// button is held).
+TEST_F(Shell, AClickOnNothingEndsWithItsRelease) {
+    esc();
+    turn();
+    struct held_case { const char* name; int x, y; bool right; };
+    for (const held_case c : {held_case{"work area", 300, 290, false},
+                              held_case{"bar between titles", 8 * 21 + 4, 24, false},
+                              held_case{"icon column beside the icons", 632, 290, false},
+                              held_case{"right button on the work area", 300, 290, true}}) {
+        SCOPED_TRACE(c.name);
+        const pixels before = snapshot();
+        const unsigned button = c.right ? mouse_button_right : mouse_button_left;
+        int reads = 0;
+        feed.push_back([&c, button] {
+            mouse_driver_input_motion(c.x, c.y);
+            mouse_driver_input_button(button, true);
+            return step_result::input;
+        });
+        feed.push_back([&reads] { return ++reads < 5 ? step_result::again : step_result::looked; });
+        feed.push_back([button] {
+            mouse_driver_input_button(button, false);
+            return step_result::input;
+        });
+        EXPECT_EQ(turn(), c.right ? 390 : 389);
+        EXPECT_TRUE(feed.empty()) << "the turn ended with the button still down";
+        EXPECT_EQ(mouse_driver_buttons(), 0u);
+        feed.clear();
+        mouse_driver_input_button(button, false);
+        EXPECT_EQ(differing_pixels(before, snapshot()), 0);
+    }
+}
+
 // --- Type and Category -----------------------------------------------------
 
 TEST_F(Shell, TypeBulletMovesAndClearsTheAnalysis) {
