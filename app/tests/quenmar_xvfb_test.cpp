@@ -1,6 +1,7 @@
 // The real quenmar program in a real X server: it starts in an empty
-// directory (its icons come from its data folder), shows its desktop, and
-// leaves through Alt+X and the exit question with status 0.
+// directory (its icons come from its data folder), shows its desktop, moves
+// the Type bullet, and leaves through Alt+X: Cancel first, then Okay with
+// status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -196,7 +197,7 @@ protected:
     int top_ = 0;
 };
 
-TEST_F(QuenmarUnderXvfb, DesktopThenAltXAndOkayEndsWithStatusZero) {
+TEST_F(QuenmarUnderXvfb, DesktopTypeMenuThenExitCancelledAndConfirmed) {
     start_quenmar();
     const std::string id =
         trimmed(run("xdotool search --sync --onlyvisible --name 'QUENMAR v4.01'", 30));
@@ -271,12 +272,48 @@ TEST_F(QuenmarUnderXvfb, DesktopThenAltXAndOkayEndsWithStatusZero) {
         EXPECT_EQ(wrong, 0) << "pixels that differ from the icon file";
     }
 
+    // Whether cell (row, col) shows any pixel in `colour`.
+    const auto cell_has = [&](const screenshot& s, int row, int col, std::uint32_t colour) {
+        for (int y = 16 * (row - 1) + 1; y < 16 * row - 1; ++y)
+            for (int x = 8 * (col - 1); x < 8 * col; ++x)
+                if (pixel(s, x, y) == colour) return true;
+        return false;
+    };
+    // The Type menu by keyboard: " Raised-face flange" by its hot letter,
+    // then the menu again shows the bullet in front of it (row 4, column 9)
+    // and nothing in front of " Flat-face flange  " (row 3).
+    const auto type_menu_open = [&](const screenshot& s) {
+        return pixel(s, 8 * 20 + 4, 16 * 2 + 1) == palette[11];
+    };
+    run("xdotool key alt+t", 5);
+    ASSERT_TRUE(screenshot_until(type_menu_open, shot)) << "the Type menu did not open";
+    EXPECT_FALSE(cell_has(shot, 4, 9, palette[8])) << "a bullet before any choice";
+    run("xdotool key r", 5);
+    ASSERT_TRUE(screenshot_until([&](const screenshot& s) { return !type_menu_open(s); }, shot))
+        << "the Type menu did not close";
+    run("xdotool key alt+t", 5);
+    ASSERT_TRUE(screenshot_until(type_menu_open, shot)) << "the Type menu did not open again";
+    EXPECT_TRUE(cell_has(shot, 4, 9, palette[8])) << "no bullet before \" Raised-face flange\"";
+    EXPECT_FALSE(cell_has(shot, 3, 9, palette[8])) << "a bullet before \" Flat-face flange  \"";
+    run("xdotool key Escape", 5);
+    ASSERT_TRUE(screenshot_until([&](const screenshot& s) { return !type_menu_open(s); }, shot));
+
     // Alt+X asks the exit question in a light red box at rows 12-18,
-    // columns 21-61.
+    // columns 21-61; Cancel leaves the program running.
+    const auto asking = [&](const screenshot& s) {
+        return pixel(s, 8 * 21 + 5, 16 * 12 + 8) == palette[12];
+    };
     run("xdotool key alt+x", 5);
-    const bool asked = screenshot_until(
-        [&](const screenshot& s) { return pixel(s, 8 * 21 + 5, 16 * 12 + 8) == palette[12]; },
-        shot);
+    ASSERT_TRUE(screenshot_until(asking, shot)) << "no exit question; stderr: " << stderr_text();
+    run("xdotool key c", 5);
+    ASSERT_TRUE(screenshot_until([&](const screenshot& s) { return !asking(s); }, shot))
+        << "the question stayed after Cancel";
+    EXPECT_EQ(pixel(shot, 8 * 21 + 5, 16 * 12 + 8), palette[7]) << "the work area is back";
+    EXPECT_EQ(wait_for(quenmar_, 0ms), -1) << "quenmar ended after Cancel";
+
+    // Asked again, Okay (Enter) ends the program.
+    run("xdotool key alt+x", 5);
+    const bool asked = screenshot_until(asking, shot);
     ASSERT_TRUE(asked) << "no exit question; stderr: " << stderr_text();
     EXPECT_EQ(pixel(shot, 8 * 20, 16 * 11), palette[8]) << "the box's frame";
 
