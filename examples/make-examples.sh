@@ -3,6 +3,10 @@
 #   examples/make-examples.sh [path/to/qmr]
 set -eu
 qmr=${1:-qmr}
+# A path to qmr is taken from where the script was started.
+case $qmr in
+*/*) qmr=$(cd "$(dirname "$qmr")" && pwd)/$(basename "$qmr") ;;
+esac
 cd "$(dirname "$0")"
 
 raised_face="flange_type=2 flange_od=20 flange_id=10 bolt_circle=17 bolt_hole_diameter=1.0

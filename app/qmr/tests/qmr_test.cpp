@@ -62,7 +62,7 @@ enum class stdout_kind { file, closed_pipe, full_device };
 // Runs qmr with `arguments` in `directory`; standard output and error go to
 // files there (or standard output to a pipe nobody reads, or /dev/full).
 run_result run_qmr(const fs::path& directory, const std::vector<std::string>& arguments,
-                   stdout_kind kind = stdout_kind::file) {
+                   stdout_kind kind = stdout_kind::file, const char* other_program = nullptr) {
     const fs::path out_path = directory / ".stdout";
     const fs::path err_path = directory / ".stderr";
     int pipe_ends[2] = {-1, -1};
@@ -81,9 +81,10 @@ run_result run_qmr(const fs::path& directory, const std::vector<std::string>& ar
         if (out < 0 || err < 0) ::_exit(126);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        // qmr itself, or another program whose arguments start with its name.
         std::vector<char*> argv;
-        std::string program = QMR_EXECUTABLE;
-        argv.push_back(program.data());
+        std::string program = other_program != nullptr ? other_program : QMR_EXECUTABLE;
+        if (other_program == nullptr) argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (auto& a : copies) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -134,8 +135,9 @@ protected:
         EXPECT_FALSE(fs::exists(directory / "quenmar.tmp"));
         fs::remove_all(directory);
     }
-    run_result run(const std::vector<std::string>& arguments, stdout_kind kind = stdout_kind::file) {
-        return run_qmr(directory, arguments, kind);
+    run_result run(const std::vector<std::string>& arguments, stdout_kind kind = stdout_kind::file,
+                   const char* other_program = nullptr) {
+        return run_qmr(directory, arguments, kind, other_program);
     }
     fs::path directory;
 };
@@ -170,6 +172,24 @@ TEST_F(qmr, reports_of_the_examples_match_the_golden_reports) {
         EXPECT_EQ(result.out, contents(golden / r.golden_file));
         EXPECT_EQ(result.err, r.messages);
     }
+}
+
+TEST_F(qmr, the_example_script_recreates_the_shipped_examples) {
+    const fs::path copy = directory / "recreated";
+    fs::create_directories(copy);
+    fs::copy_file(examples / "make-examples.sh", copy / "make-examples.sh");
+    // Started from the test folder with a relative path to qmr.
+    const std::string program = fs::relative(QMR_EXECUTABLE, directory).string();
+    const run_result result = run({"sh", "recreated/make-examples.sh", program}, stdout_kind::file, "/bin/sh");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::size_t compared = 0;
+    for (const auto& entry : fs::directory_iterator(examples)) {
+        if (entry.path().extension() != ".qmr") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(contents(copy / entry.path().filename()), contents(entry.path()));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 6u);
 }
 
 TEST_F(qmr, output_file_is_dos_text) {
