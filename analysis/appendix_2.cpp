@@ -44,13 +44,15 @@ int analyze_appendix_2() {
     analysis_results_record& r = analysis_results;
 
     using in = flange_design_record;
-    // flange_od enters through the ring factors only, but a NaN or an
-    // infinity there must stop the analysis as well.
+    // flange_od enters through the ring factors only, and the flange and hub
+    // allowables only through the report's checks, but a NaN or an infinity
+    // there must stop the analysis as well: an infinite allowable would pass
+    // every check.
     if (inputs_finite<&in::g0, &in::g1, &in::flange_od, &in::flange_id, &in::bolt_circle,
                       &in::flange_thickness, &in::bolt_area, &in::gasket_od, &in::gasket_id,
-                      &in::gasket_width, &in::gasket_m, &in::gasket_y,
-                      &in::bolt_allowable_ambient, &in::bolt_allowable_design,
-                      &in::pressure>(true) == 0) {
+                      &in::gasket_width, &in::gasket_m, &in::gasket_y, &in::flange_allowable,
+                      &in::hub_allowable, &in::bolt_allowable_ambient,
+                      &in::bolt_allowable_design, &in::pressure>(true) == 0) {
         return 0;
     }
 

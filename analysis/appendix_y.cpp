@@ -30,11 +30,14 @@ int analyze_appendix_y() {
     analysis_results_record& r = analysis_results;
 
     using in = flange_design_record;
+    // The flange and hub allowables enter only the report's checks; an
+    // infinite one there would pass every check, so they are refused too.
     if (inputs_finite<&in::g0, &in::g1, &in::flange_od, &in::flange_id, &in::bolt_circle,
                       &in::bolt_hole_diameter, &in::flange_thickness, &in::spacer_thickness,
                       &in::contact_distance, &in::bolt_diameter, &in::bolt_area, &in::gasket_od,
                       &in::gasket_id, &in::gasket_width, &in::gasket_y, &in::flange_modulus,
-                      &in::bolt_modulus, &in::bolt_allowable_ambient, &in::bolt_allowable_design,
+                      &in::bolt_modulus, &in::flange_allowable, &in::hub_allowable,
+                      &in::bolt_allowable_ambient, &in::bolt_allowable_design,
                       &in::pressure>(true) == 0) {
         return 0;
     }

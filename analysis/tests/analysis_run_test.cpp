@@ -158,6 +158,36 @@ TEST_F(analysis_run, raised_face_lap_joint_with_a_nan_or_infinite_od_stops) {
     }
 }
 
+// The flange and hub allowables enter only the report's checks, where an
+// infinite one would pass every check: a file that carries one must stop the
+// raised-face and flat-face analyses.
+TEST_F(analysis_run, non_finite_allowables_stop_the_flanged_analyses) {
+    const double bad_values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (int type : {1, 2}) {
+        for (double flange_design_record::*field :
+             {&flange_design_record::flange_allowable, &flange_design_record::hub_allowable}) {
+            for (double bad : bad_values) {
+                SCOPED_TRACE(testing::Message()
+                             << "type " << type << ", "
+                             << (field == &flange_design_record::flange_allowable ? "Sf" : "Sn")
+                             << " = " << bad);
+                if (type == 1) {
+                    load_flat_face_example();
+                } else {
+                    load_raised_face_example();
+                }
+                script.log.clear();
+                flange_design.*field = bad;
+                EXPECT_EQ(run_analysis_steps(), analysis_outcome::stopped);
+                EXPECT_EQ(analysis_mark, mark_blank);
+                ASSERT_FALSE(script.log.empty());
+                EXPECT_EQ(script.log.back(),
+                          message(bell::none, "Insufficient data: check material properties!"));
+            }
+        }
+    }
+}
+
 TEST_F(analysis_run, thickness_columns_do_not_survive_a_type_change) {
     load_blind_flange_example();
     script.factors = {0.3};
