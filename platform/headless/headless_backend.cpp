@@ -88,15 +88,26 @@ public:
     void close() override {}
 
     // Takes the next input step (with the steps before it that are not
-    // input) once the program has seen what the previous one did.
+    // input) once the program has seen what the previous one did and has
+    // looked again and found nothing: a loop that drains waiting keys
+    // (flush_event) stops at its first empty look, so the script's later
+    // keys are not taken for keys typed ahead.
     void pump() override {
-        if (keyboard_queued() > 0 || !mouse_driver_change_allowed()) return;
+        if (keyboard_queued() > 0 || !mouse_driver_change_allowed()) {
+            looked_idle_ = false;
+            return;
+        }
+        if (!looked_idle_) {
+            looked_idle_ = true;
+            return;
+        }
         // With the script at its end nothing will release a held button: a
         // program waiting for the release would wait for ever.
         if (!take_step() && mouse_driver_buttons() != 0) exhausted();
     }
 
     void wait() override {
+        if (keyboard_queued() > 0) return;  // a key is pending
         if (!take_step()) exhausted();
     }
 
@@ -110,6 +121,7 @@ private:
 
     // Answers false when no input step was left.
     bool take_step() {
+        looked_idle_ = false;
         while (next_ < steps_.size()) {
             const step& s = steps_[next_++];
             std::string error;
@@ -142,6 +154,8 @@ private:
 
     std::vector<step> steps_;
     std::size_t next_ = 0;
+    // The last look found no key queued and no button change unread.
+    bool looked_idle_ = false;
 };
 
 headless_backend* running = nullptr;

@@ -45,15 +45,18 @@
 //                      critical-error box as a real failure would.
 //   nomouse            (first line only) no mouse is present.
 //
-// Steps are taken when the program looks for input and has nothing left of
-// the previous step: a key is taken once the keys before it have been read;
-// a pressed button is reported down to at least two reads (the wait that
+// Steps are taken when the program waits for input, or when it looks for
+// input twice in a row and finds nothing left of the previous step: a key is
+// taken once the keys before it have been read, and a loop that drains the
+// keys typed ahead (flush_event) stops before the script's next key; a
+// pressed button is reported down to at least two reads (the wait that
 // finds it and the get_event that reports it), so "click" makes a click;
 // moves, screenshots, cell dumps and failures are taken together with the
-// input step that follows them.  When the program waits for input and the script has
-// no step left, the run ends with the message "headless: the input script
-// is exhausted while the program waits for input" and exit status 1
-// (a test can install its own handler instead).
+// input step that follows them.  When the program waits for input and the
+// script has no step left (or it holds a button that no step releases), the
+// run ends with the message "headless: the input script is exhausted while
+// the program waits for input" and exit status 1 (a test can install its
+// own handler instead).
 #pragma once
 
 #include <functional>

@@ -100,26 +100,30 @@ TEST_F(headless, keys_arrive_in_order_as_bios_pairs) {
 
 TEST_F(headless, a_key_is_taken_once_the_keys_before_it_were_read) {
     start("key a\nkey b\n");
+    EXPECT_FALSE(keyboard_key_waiting()) << "a first look takes nothing";
+    EXPECT_TRUE(keyboard_key_waiting()) << "the second look in a row takes the key";
     EXPECT_TRUE(keyboard_key_waiting());
-    EXPECT_TRUE(keyboard_key_waiting());
-    EXPECT_EQ(keyboard_queued(), 1);
+    EXPECT_EQ(keyboard_queued(), 1) << "no further key while one is waiting";
     EXPECT_EQ(keyboard_read_key().character, 'a');
+    EXPECT_FALSE(keyboard_key_waiting()) << "a loop that drains waiting keys stops here";
     EXPECT_TRUE(keyboard_key_waiting());
     EXPECT_EQ(keyboard_read_key().character, 'b');
     EXPECT_FALSE(keyboard_key_waiting());
+    EXPECT_FALSE(keyboard_key_waiting()) << "looking is not waiting: the end of the script is no error";
 }
 
 TEST_F(headless, a_click_is_seen_down_by_two_reads_then_up) {
     start("click left 3 10\nkey z\n");
-    EXPECT_FALSE(keyboard_key_waiting());  // takes the move and the press
-    mouse_reading r = mouse_driver_read();
+    EXPECT_FALSE(keyboard_key_waiting());
+    mouse_reading r = mouse_driver_read();  // the second look takes the move and the press
     EXPECT_EQ(r.buttons, mouse_button_left);
     EXPECT_EQ(r.x, 76);  // centre of cell (3, 10): 8 * 9 + 4, 16 * 2 + 8
     EXPECT_EQ(r.y, 40);
     EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    // Then the release, at the second look in a row that finds nothing new.
+    EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
     EXPECT_EQ(mouse_driver_read().buttons, 0u);
-    EXPECT_TRUE(keyboard_key_waiting());
-    EXPECT_EQ(keyboard_read_key().character, 'z');
+    EXPECT_EQ(next_key().character, 'z');
 }
 
 TEST_F(headless, press_move_release_reports_the_release_position) {
@@ -140,7 +144,12 @@ TEST_F(headless, a_held_button_with_nothing_left_ends_the_run) {
     current_video_backend()->wait();
     EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
     EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
-    EXPECT_THROW(mouse_driver_read(), exhausted) << "nothing can release the button";
+    EXPECT_THROW(
+        {
+            for (int reads = 0; reads < 3; ++reads) mouse_driver_read();
+        },
+        exhausted)
+        << "nothing can release the button";
 }
 
 TEST_F(headless, exhausted_script_ends_the_run_with_status_1) {

@@ -145,6 +145,29 @@ TEST(events_script, a_scripted_click_is_one_left_button_event) {
     EXPECT_EQ(get_event(), key_esc);
 }
 
+TEST(events_script, flush_after_a_key_keeps_the_keys_the_script_types_later) {
+    // flush_event drains keys typed ahead; the script's later keys are typed
+    // when the program looks for them, not while it flushes.
+    std::string error;
+    ASSERT_TRUE(headless_start("key esc\nkey x\nclick left 3 3\nkey enter\n", error));
+    graphics_init();
+    wait_event();
+    EXPECT_EQ(get_event(), key_esc);
+    flush_event();
+    wait_event();
+    ASSERT_EQ(event_source, event_key);
+    EXPECT_EQ(get_event(), 'x');
+    flush_event();
+    wait_event();
+    ASSERT_EQ(event_source, event_mouse);
+    EXPECT_EQ(get_event(), left_button);
+    flush_event();
+    wait_event();
+    ASSERT_EQ(event_source, event_key);
+    EXPECT_EQ(get_event(), key_enter);
+    EXPECT_EQ(headless_steps_left(), 0);
+}
+
 TEST_F(events, pointer_at_the_last_pixel_is_in_row_30_column_80) {
     struct position_case {
         int x, y, row, col;
