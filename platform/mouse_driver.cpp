@@ -58,6 +58,10 @@ mouse_reading mouse_driver_position() { return {pointer_x, pointer_y, buttons}; 
 
 unsigned mouse_driver_buttons() { return buttons; }
 
+void mouse_driver_wait_change() {
+    if (video_backend* backend = current_video_backend()) backend->wait_for_change();
+}
+
 void mouse_driver_set_position(int x, int y) {
     pointer_x = clamp_x(x);
     pointer_y = clamp_y(y);

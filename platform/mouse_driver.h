@@ -50,6 +50,11 @@ void mouse_driver_set_position(int x, int y);
 
 // The buttons as they are now, without asking the backend.
 unsigned mouse_driver_buttons();
+// Sleeps until the system reports new input (the pointer moved, a button
+// changed, a key was typed), so that a loop waiting for a held button's
+// release does not spin; answers at once when a change is already waiting
+// to be read.
+void mouse_driver_wait_change();
 
 // --- the backends' side ---------------------------------------------------
 // The pointer moved to (x, y) in screen pixels (clamped).

@@ -14,7 +14,8 @@
 // was installed before (tests install the headless backend directly),
 // calls open() once, and surface_leave_mode() calls close().  pump() runs
 // inside every keyboard test, key read and mouse read; wait() runs only in
-// wait_event, when no key is waiting and no button is held.
+// wait_event, when no key is waiting and no button is held;
+// wait_for_change() in the loops that wait for a held button's release.
 //
 // Who: platform/graphics_surface.cpp, platform/keyboard.cpp and
 // platform/mouse_driver.cpp call the backend; nothing above the platform
@@ -40,6 +41,11 @@ public:
     // changed.  The caller tests the key queue and the buttons again after
     // it returns.
     virtual void wait() = 0;
+    // Blocks until the system reports new input of any kind (a motion, a
+    // button change, a key), unless something is already there for the
+    // next read; for loops that wait for a held button's release.  The
+    // default returns at once (the caller's loop then polls).
+    virtual void wait_for_change() {}
 };
 
 using video_backend_factory = std::unique_ptr<video_backend> (*)();

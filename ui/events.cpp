@@ -65,8 +65,9 @@ std::int16_t flush_event() {
     if (event_source == event_key) {
         while (keyboard_key_waiting()) keyboard_read_key();
     } else if (event_source == event_mouse) {
-        while (get_event() != 0) {
-        }
+        // Sleeps between the reads: nothing changes until the system
+        // reports the pointer or the buttons again.
+        while (get_event() != 0) mouse_driver_wait_change();
     }
     return 0;
 }

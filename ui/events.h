@@ -58,7 +58,8 @@ int poll_event();
 // mouse_update.  0 without reading anything when nothing was pending.
 std::int16_t get_event();
 // Ends the current event: drains waiting keys, or calls get_event until both
-// buttons are up (the stored position is then where the button was released).
+// buttons are up (the stored position is then where the button was released),
+// sleeping in the display backend between the reads while the button is held.
 // Answers 0.
 std::int16_t flush_event();
 

@@ -153,6 +153,17 @@ public:
         if (SDL_WaitEvent(&e) == 1) held_.push_back(e);
     }
 
+    void wait_for_change() override {
+        if (window_ == nullptr) return;
+        pump();
+        // Something is there for the next read already: an event held back,
+        // a key, or a button change not read yet.
+        if (!held_.empty() || keyboard_queued() > 0 || !mouse_driver_change_allowed()) return;
+        present_if_changed();
+        SDL_Event e;
+        if (SDL_WaitEvent(&e) == 1) held_.push_back(e);
+    }
+
 private:
     static int fitting_scale() {
         SDL_Rect usable;

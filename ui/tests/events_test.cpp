@@ -255,12 +255,20 @@ class counting_backend final : public video_backend {
 public:
     bool open(std::string&) override { return true; }
     void close() override {}
-    void pump() override { ++pumps; }
+    void pump() override {
+        // A release after many reads, so that a loop that never sleeps ends too.
+        if (++pumps == release_at_pump) mouse_driver_input_button(mouse_button_left, false);
+    }
     void wait() override {
         if (++waits == 3) keyboard_push_key({'w', 17});
     }
+    void wait_for_change() override {
+        if (++changes == 2) mouse_driver_input_button(mouse_button_left, false);
+    }
     int waits = 0;
     int pumps = 0;
+    int changes = 0;
+    int release_at_pump = -1;
 };
 
 TEST(events_wait, wait_event_sleeps_in_the_backend_and_answers_a_held_button_at_once) {
@@ -281,6 +289,22 @@ TEST(events_wait, wait_event_sleeps_in_the_backend_and_answers_a_held_button_at_
     EXPECT_EQ(event_source, event_mouse);
     EXPECT_EQ(backend->waits, 0) << "a held button needs no wait";
     mouse_driver_input_button(mouse_button_left, false);
+}
+
+TEST(events_wait, flush_event_sleeps_while_the_button_is_held) {
+    auto owned = std::make_unique<counting_backend>();
+    counting_backend* backend = owned.get();
+    install_video_backend(std::move(owned));
+    keyboard_clear();
+    mouse_driver_set_present(true);
+    graphics_init();
+    mouse_driver_input_button(mouse_button_left, true);
+    wait_event();
+    ASSERT_EQ(get_event(), left_button);
+    backend->release_at_pump = backend->pumps + 1000;
+    EXPECT_EQ(flush_event(), 0);
+    EXPECT_EQ(backend->changes, 2) << "one sleep after each read that found the button still down";
+    EXPECT_EQ(mouse_driver_buttons(), 0u);
 }
 
 }  // namespace

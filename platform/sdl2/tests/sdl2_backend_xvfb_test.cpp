@@ -120,6 +120,7 @@ protected:
     }
     void open_window(const char* scale) {
         install_video_backend(nullptr);
+        mouse_driver_reset();  // no button is left down by an earlier test
         setenv("QUENMAR_SCALE", scale, 1);
         std::string why;
         ASSERT_TRUE(surface_set_mode(why)) << why;
@@ -133,10 +134,11 @@ protected:
         install_video_backend(nullptr);
         keyboard_clear();
     }
-    // Pumps until `done` holds or two seconds have passed.
+    // Pumps until `done` holds or `limit_ms` have passed (generous: the X
+    // server and xdotool may be slow on a loaded machine).
     template <typename Condition>
-    static bool pump_until(Condition done) {
-        for (int i = 0; i < 200; ++i) {
+    static bool pump_until(Condition done, int limit_ms = 8000) {
+        for (int i = 0; i < limit_ms / 10; ++i) {
             current_video_backend()->pump();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -182,7 +184,7 @@ TEST_F(sdl2_window, keys_arrive_as_bios_pairs) {
         EXPECT_EQ(got, k) << "expected (" << int(k.character) << ", " << int(k.scan) << "), got ("
                           << int(got.character) << ", " << int(got.scan) << ")";
     }
-    pump_until([] { return false; });
+    pump_until([] { return false; }, 500);
     EXPECT_EQ(keyboard_queued(), 0) << "Alt+X brought no 'x' with it";
 }
 
@@ -198,6 +200,22 @@ TEST_F(sdl2_window, a_synthetic_click_is_seen_down_twice_at_its_position) {
     EXPECT_TRUE(pump_until([] { return mouse_driver_read().buttons == 0; })) << "the release follows";
     run("xdotool click 3");
     EXPECT_TRUE(pump_until([] { return mouse_driver_read().buttons == mouse_button_right; }));
+}
+
+TEST_F(sdl2_window, waiting_for_a_held_buttons_release_sleeps) {
+    open_window("1");
+    run("xdotool mousemove --window " + window + " 50 50 mousedown 1");
+    ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
+    mouse_driver_read();  // the press, as wait_event and get_event read it
+    mouse_driver_read();
+    ASSERT_EQ(std::system("(sleep 0.5; xdotool mouseup 1) >/dev/null 2>&1 &"), 0);
+    int sleeps = 0;
+    while (mouse_driver_read().buttons != 0 && sleeps < 1000) {
+        mouse_driver_wait_change();
+        ++sleeps;
+    }
+    EXPECT_EQ(mouse_driver_buttons(), 0u) << "the release arrived";
+    EXPECT_LT(sleeps, 20) << "each sleep lasts until the system reports something new";
 }
 
 TEST_F(sdl2_window, a_resized_window_letterboxes_and_clicks_map_through_it) {
