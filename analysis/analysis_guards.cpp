@@ -1,5 +1,6 @@
 #include "analysis/analysis_guards.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +74,13 @@ int report_non_finite(std::initializer_list<design_field> fields, bool with_mome
         return 0;
     }
     return 1;
+}
+
+int bolt_area_ignored(bell ring) {
+    const char answer =
+        prompt().dialog(ring, bolt_area_dialog_row, bolt_area_dialog_column,
+                        {bolt_area_line_1, bolt_area_line_2}, {{"Ignore", 'I'}, {"Stop", 'S'}});
+    return std::toupper(static_cast<unsigned char>(answer)) == 'I' ? 1 : 0;
 }
 
 int results_finite() {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "analysis/flange_design.h"
+#include "analysis/prompt.h"
 
 using design_field = double flange_design_record::*;
 
@@ -48,3 +49,8 @@ inline constexpr int bolt_area_dialog_row = 13;
 inline constexpr int bolt_area_dialog_column = 23;
 inline constexpr const char* bolt_area_line_1 = "The REQUIRED bolt area is greater";
 inline constexpr const char* bolt_area_line_2 = "than the available bolt area.    ";
+
+// Shows the bolt-area dialog (after the bell `ring`) with its buttons
+// "Ignore" and "Stop"; answers 1 when the user chose Ignore, so that the
+// analysis goes on with the undersized bolting, and 0 otherwise.
+int bolt_area_ignored(bell ring);

@@ -114,11 +114,7 @@ int analyze_appendix_2() {
 
     const double available_area = n * Ab;
     if (available_area < Am) {
-        const char answer = prompt().dialog(bell::none, bolt_area_dialog_row,
-                                            bolt_area_dialog_column,
-                                            {bolt_area_line_1, bolt_area_line_2},
-                                            {{"Ignore", 'I'}, {"Stop", 'S'}});
-        if (std::toupper(static_cast<unsigned char>(answer)) != 'I') {
+        if (bolt_area_ignored(bell::none) == 0) {
             return 0;
         }
     }

@@ -1,6 +1,5 @@
 #include "analysis/appendix_y.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "analysis/analysis_guards.h"
@@ -174,11 +173,7 @@ int analyze_appendix_y() {
     const double Am = Am1 > Am2 ? Am1 : Am2;
 
     if (n * Ab < Am) {
-        const char answer = prompt().dialog(bell::standard_error, bolt_area_dialog_row,
-                                            bolt_area_dialog_column,
-                                            {bolt_area_line_1, bolt_area_line_2},
-                                            {{"Ignore", 'I'}, {"Stop", 'S'}});
-        if (std::toupper(static_cast<unsigned char>(answer)) != 'I') {
+        if (bolt_area_ignored(bell::standard_error) == 0) {
             return 0;
         }
     }
