@@ -16,7 +16,7 @@
 //
 //   key NAME [COUNT]   one key (COUNT times).  NAME is a single printable
 //                      character (a, Q, 7, ?), or enter, esc, backspace, tab,
-//                      space, f1 ... f10, up, down, left, right, home, end,
+//                      space, f1 ... f12, up, down, left, right, home, end,
 //                      pgup, pgdn, ins, del; or alt+LETTER, alt+DIGIT,
 //                      ctrl+LETTER (alt+x is the exit key).
 //   text STRING        types the rest of the line after "text " character by
@@ -41,8 +41,9 @@
 //                      (EROFS, EIO, ENXIO, ENODEV, ENOMEDIUM, EMEDIUMTYPE,
 //                      ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EEXIST,
 //                      EISDIR, ENOTDIR), TIMES (default 1, -1 for ever)
-//                      times in a row; device errors raise the
-//                      critical-error box as a real failure would.
+//                      times in a row.  The failure takes the path a
+//                      real one takes: device errors go to the
+//                      critical-error handler (the disk-error box).
 //   nomouse            (first line only) no mouse is present.
 //
 // Steps are taken when the program waits for input, or when it looks for
