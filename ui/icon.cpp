@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/graphics_surface.h"
+#include "platform/mouse_driver.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 #include "ui/widget_support.h"
@@ -83,8 +84,9 @@ void press_icon(const icon* ic) {
     if (ic == nullptr) return;
     const bool shown = ic->pictures_loaded && ic->normal && ic->pressed;
     if (shown) put_picture(*ic, ic->pressed.get());
-    while (get_event() == left_button) {
-    }
+    // The picture stays pressed until the release; sleep between the reads
+    // so that holding the button does not keep a core busy.
+    while (get_event() == left_button) mouse_driver_wait_change();
     if (ic->action != nullptr) ic->action();
     if (shown) put_picture(*ic, ic->normal.get());
 }

@@ -205,9 +205,11 @@ TEST_F(icon_test, pressed_picture_until_the_release_then_the_command_then_the_no
     });
     wait_event();
     ASSERT_EQ(get_event(), left_button);
+    const int sleeps_before = probe->sleeps;
     press_icon(&ic);
     EXPECT_EQ(presses_seen, 1);
     EXPECT_TRUE(probe->released());
+    EXPECT_GT(probe->sleeps, sleeps_before) << "the hold loop spins instead of sleeping between reads";
     EXPECT_EQ(picture_mismatch(592, 272, 11), "") << "the normal picture afterwards";
     free_icons(1, &ic);
 }

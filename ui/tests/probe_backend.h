@@ -57,6 +57,11 @@ public:
     // program in a child process).
     bool report_close = false;
 
+    // How often the program slept waiting for a change of the input; a loop
+    // that waits for a held button's release must sleep between its reads.
+    void wait_for_change() override { ++sleeps; }
+    int sleeps = 0;
+
     void pump() override {
         // Only a pending release is taken here, once the press has been
         // reported and the program has polled the held button hold_reads
