@@ -5,6 +5,7 @@
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
+#include "analysis/tests/worked_designs.h"
 
 namespace {
 
@@ -22,65 +23,24 @@ public:
 
 silent_prompt quiet;
 
-void load_common() {
-    clear_inputs();
-    clear_results();
-    set_prompt(&quiet);
-    flange_design_record& d = flange_design;
-    d.flange_category = 1;
-    d.flange_od = 20.0;
-    d.flange_id = 10.0;
-    d.bolt_circle = 17.0;
-    d.bolt_hole_diameter = 1.0;
-    d.flange_thickness = 2.0;
-    d.g0 = 0.5;
-    d.g1 = 1.0;
-    d.hub_length = 2.0;
-    d.gasket_od = 12.5;
-    d.gasket_id = 11.0;
-    d.gasket_width = 0.3;
-    d.gasket_m = 3.0;
-    d.gasket_y = 10000.0;
-    d.bolt_allowable_ambient = 25000.0;
-    d.bolt_allowable_design = 20000.0;
-    d.pressure = 300.0;
-    external_moment = 1000.0;
-    design_defined = 1;
-}
-
+// The worked examples.  The flat face here also carries the raised face's
+// gasket factor m = 3.0 and the blind flange an external moment of 1000
+// in-lb, as these benchmarks always have; neither enters those results.
 void load_raised_face() {
-    load_common();
-    flange_design.flange_type = 2;
-    flange_design.bolt_count = 12;
-    flange_design.bolt_area = 0.419;
+    load_raised_face_example();
+    set_prompt(&quiet);
 }
 
 void load_flat_face() {
-    load_common();
-    flange_design_record& d = flange_design;
-    d.flange_type = 1;
-    d.spacer_thickness = 0.25;
-    d.contact_distance = 1.25;
-    d.bolt_count = 16;
-    d.threaded_ends = 2;
-    d.bolt_diameter = 0.875;
-    d.bolt_area = 1.5;
-    d.flange_modulus = 2.9e7;
-    d.bolt_modulus = 3.0e7;
+    load_flat_face_example();
+    flange_design.gasket_m = 3.0;
+    set_prompt(&quiet);
 }
 
 void load_blind_flange() {
-    load_common();
-    flange_design_record& d = flange_design;
-    d.flange_type = 0;
-    d.flange_category = 0;
-    d.g0 = 0.0;
-    d.g1 = 0.0;
-    d.hub_length = 0.0;
-    d.bolt_count = 12;
-    d.bolt_area = 3.0;
-    d.flange_allowable = 17500.0;
-    head_factor = 0.3;
+    load_blind_flange_example();
+    external_moment = 1000.0;
+    set_prompt(&quiet);
 }
 
 void flange_factors_integral(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Test helpers shared by the analysis tests: a prompt that records every
-// message and answers from a script, worked-example designs, and comparison
-// at the significant digits a value is quoted with.
+// message and answers from a script, comparison at the significant digits a
+// value is quoted with, and (through worked_designs.h) the worked-example
+// designs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
+#include "worked_designs.h"
 
 // One thing the analyses showed, as the user saw it.
 struct shown {
@@ -250,93 +252,4 @@ inline void expect_exact_thicknesses(
         EXPECT_EQ(hex_of(analysis_results.t_required_op[i]), hex_of(op[i])) << "op row " << i;
         EXPECT_EQ(hex_of(analysis_results.t_required_gs[i]), hex_of(gs[i])) << "gs row " << i;
     }
-}
-
-// The raised-face worked example: 20 in OD, 10 in ID, integral hub.
-inline void load_raised_face_example() {
-    clear_inputs();
-    clear_results();
-    flange_design_record& d = flange_design;
-    d.flange_type = 2;
-    d.flange_category = 1;
-    d.flange_od = 20.0;
-    d.flange_id = 10.0;
-    d.bolt_circle = 17.0;
-    d.bolt_hole_diameter = 1.0;
-    d.flange_thickness = 2.0;
-    d.g0 = 0.5;
-    d.g1 = 1.0;
-    d.hub_length = 2.0;
-    d.bolt_count = 12;
-    d.bolt_area = 0.419;
-    d.gasket_od = 12.5;
-    d.gasket_id = 11.0;
-    d.gasket_width = 0.3;
-    d.gasket_m = 3.0;
-    d.gasket_y = 10000.0;
-    d.bolt_allowable_ambient = 25000.0;
-    d.bolt_allowable_design = 20000.0;
-    d.pressure = 300.0;
-    external_moment = 1000.0;
-    design_defined = 1;
-}
-
-// The flat-face worked example: the same flange pair with a spacer.
-inline void load_flat_face_example() {
-    clear_inputs();
-    clear_results();
-    flange_design_record& d = flange_design;
-    d.flange_type = 1;
-    d.flange_category = 1;
-    d.flange_od = 20.0;
-    d.flange_id = 10.0;
-    d.bolt_circle = 17.0;
-    d.bolt_hole_diameter = 1.0;
-    d.flange_thickness = 2.0;
-    d.spacer_thickness = 0.25;
-    d.contact_distance = 1.25;
-    d.g0 = 0.5;
-    d.g1 = 1.0;
-    d.hub_length = 2.0;
-    d.bolt_count = 16;
-    d.threaded_ends = 2;
-    d.bolt_diameter = 0.875;
-    d.bolt_area = 1.5;
-    d.gasket_od = 12.5;
-    d.gasket_id = 11.0;
-    d.gasket_width = 0.3;
-    d.gasket_y = 10000.0;
-    d.flange_modulus = 2.9e7;
-    d.bolt_modulus = 3.0e7;
-    d.bolt_allowable_ambient = 25000.0;
-    d.bolt_allowable_design = 20000.0;
-    d.pressure = 300.0;
-    external_moment = 1000.0;
-    design_defined = 1;
-}
-
-// The blind-flange worked example.
-inline void load_blind_flange_example() {
-    clear_inputs();
-    clear_results();
-    flange_design_record& d = flange_design;
-    d.flange_type = 0;
-    d.flange_od = 20.0;
-    d.flange_id = 10.0;
-    d.bolt_circle = 17.0;
-    d.bolt_hole_diameter = 1.0;
-    d.flange_thickness = 2.0;
-    d.gasket_od = 12.5;
-    d.gasket_id = 11.0;
-    d.gasket_width = 0.3;
-    d.gasket_m = 3.0;
-    d.gasket_y = 10000.0;
-    d.bolt_count = 12;
-    d.bolt_area = 3.0;
-    d.bolt_allowable_ambient = 25000.0;
-    d.bolt_allowable_design = 20000.0;
-    d.flange_allowable = 17500.0;
-    d.pressure = 300.0;
-    head_factor = 0.3;
-    design_defined = 1;
 }

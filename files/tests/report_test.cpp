@@ -27,6 +27,7 @@
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
+#include "analysis/tests/worked_designs.h"
 #include "platform/file_services.h"
 
 namespace {
@@ -102,107 +103,44 @@ void set_description(const char* text) {
     std::strncpy(description, text, description_size - 1);
 }
 
+// The worked raised face with the category under test and full bolting.
 void raised_face_design(std::int16_t category, const char* job) {
-    clear_inputs();
+    load_raised_face_example();
     flange_design_record& d = flange_design;
-    d.flange_type = 2;
     d.flange_category = category;
-    d.flange_od = 20.0;
-    d.flange_id = 10.0;
-    d.bolt_circle = 17.0;
-    d.bolt_hole_diameter = 1.0;
-    d.flange_thickness = 2.0;
-    d.g0 = 0.5;
-    d.g1 = 1.0;
-    d.hub_length = 2.0;
-    d.bolt_count = 12;
     d.threaded_ends = 2;
     d.bolt_diameter = 0.875;
     d.bolt_length = 6.5;
-    d.bolt_area = 0.419;
-    d.gasket_od = 12.5;
-    d.gasket_id = 11.0;
-    d.gasket_width = 0.3;
-    d.gasket_m = 3.0;
-    d.gasket_y = 10000.0;
     d.flange_modulus = 2.9e7;
     d.bolt_modulus = 3.0e7;
     d.flange_allowable = 17500.0;
     d.hub_allowable = 10000.0;
-    d.bolt_allowable_ambient = 25000.0;
-    d.bolt_allowable_design = 20000.0;
-    d.pressure = 300.0;
-    external_moment = 1000.0;
     set_description(job);
-    design_defined = 1;
 }
 
 void flat_face_design(std::int16_t category, const char* job) {
-    clear_inputs();
+    load_flat_face_example();
     flange_design_record& d = flange_design;
-    d.flange_type = 1;
     d.flange_category = category;
-    d.flange_od = 20.0;
-    d.flange_id = 10.0;
-    d.bolt_circle = 17.0;
-    d.bolt_hole_diameter = 1.0;
-    d.flange_thickness = 2.0;
-    d.spacer_thickness = 0.25;
-    d.contact_distance = 1.25;
-    d.g0 = 0.5;
-    d.g1 = 1.0;
-    d.hub_length = 2.0;
-    d.bolt_count = 16;
-    d.threaded_ends = 2;
-    d.bolt_diameter = 0.875;
     d.bolt_length = 5.0;
-    d.bolt_area = 1.5;
-    d.gasket_od = 12.5;
-    d.gasket_id = 11.0;
-    d.gasket_width = 0.3;
     d.gasket_m = 3.0;
-    d.gasket_y = 10000.0;
-    d.flange_modulus = 2.9e7;
-    d.bolt_modulus = 3.0e7;
     d.flange_allowable = 12500.0;
     d.hub_allowable = 10000.0;
-    d.bolt_allowable_ambient = 25000.0;
-    d.bolt_allowable_design = 20000.0;
-    d.pressure = 300.0;
-    external_moment = 1000.0;
     set_description(job);
-    design_defined = 1;
 }
 
+// The worked blind flange as a solid 2.5 in cover.
 void blind_flange_design() {
-    clear_inputs();
+    load_blind_flange_example();
     flange_design_record& d = flange_design;
-    d.flange_type = 0;
-    d.flange_category = 0;
-    d.flange_od = 20.0;
     d.flange_id = 0.0;
-    d.bolt_circle = 17.0;
-    d.bolt_hole_diameter = 1.0;
     d.flange_thickness = 2.5;
-    d.bolt_count = 12;
     d.threaded_ends = 2;
     d.bolt_diameter = 0.875;
     d.bolt_length = 6.0;
-    d.bolt_area = 3.0;
-    d.gasket_od = 12.5;
-    d.gasket_id = 11.0;
-    d.gasket_width = 0.3;
-    d.gasket_m = 3.0;
-    d.gasket_y = 10000.0;
-    d.flange_allowable = 17500.0;
     d.hub_allowable = 17500.0;
-    d.bolt_allowable_ambient = 25000.0;
-    d.bolt_allowable_design = 20000.0;
-    d.pressure = 300.0;
     external_moment = 1000.0;  // not part of a blind-flange report
-    head_factor = 0.3;
     set_description("Blind flange cover");
-    design_defined = 1;
 }
 
 // Shape factors of the 20 x 10 ring, common to every flanged design.
