@@ -365,39 +365,47 @@ TEST_F(appendix_2, available_area_equal_to_required_needs_no_dialog) {
     EXPECT_TRUE(script.log.empty());
 }
 
-TEST_F(appendix_2, zero_bolts_ask_first_then_stop) {
-    flange_design.bolt_count = 0;
-    script.answers = {'I'};
-    EXPECT_EQ(analyse(), 0);
-    EXPECT_EQ(script.log, (std::vector<shown>{bolt_area_dialog(bell::none),
-                                              message(bell::none, check_n_ab)}));
-    EXPECT_NE(analysis_results.W_gs, 0.0);
-    EXPECT_EQ(analysis_results.Sb_op, 0.0);
+// No bolting at all is undersized first: the dialog, then (answered Ignore)
+// the seating load, and the stop before the bolt stresses.
+TEST_F(appendix_2, zero_bolts_or_bolt_area_ask_first_then_stop) {
+    const struct {
+        const char* name;
+        std::int16_t bolt_count;
+        double bolt_area;
+    } cases[] = {
+        {"no bolts", 0, 0.419},
+        {"zero bolt area", 12, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_raised_face_example();
+        script.log.clear();
+        flange_design.bolt_count = c.bolt_count;
+        flange_design.bolt_area = c.bolt_area;
+        script.answers = {'I'};
+        EXPECT_EQ(analyse(), 0);
+        EXPECT_EQ(script.log, (std::vector<shown>{bolt_area_dialog(bell::none),
+                                                  message(bell::none, check_n_ab)}));
+        EXPECT_NE(analysis_results.W_gs, 0.0);
+        EXPECT_EQ(analysis_results.Sb_op, 0.0);
+    }
 }
 
-TEST_F(appendix_2, zero_bolt_area_asks_first_then_stops) {
-    flange_design.bolt_area = 0.0;
-    script.answers = {'I'};
-    EXPECT_EQ(analyse(), 0);
-    EXPECT_EQ(script.log, (std::vector<shown>{bolt_area_dialog(bell::none),
-                                              message(bell::none, check_n_ab)}));
-}
-
-TEST_F(appendix_2, zero_h0_stops_after_the_moments) {
-    compute_flange_factors();
-    flange_design.g0 = 0.0;  // factors of the worked example kept
-    EXPECT_EQ(analyze_appendix_2(), 0);
-    EXPECT_EQ(script.log, (std::vector<shown>{message(bell::none, check_b_g0)}));
-    EXPECT_NE(analysis_results.Mo_gs, 0.0);
-    EXPECT_EQ(analysis_results.Sr_op, 0.0);
-}
-
-TEST_F(appendix_2, negative_bore_times_g0_has_no_h0) {
-    compute_flange_factors();
-    flange_design.g0 = -0.5;
-    EXPECT_EQ(analyze_appendix_2(), 0);
-    EXPECT_EQ(script.log, (std::vector<shown>{message(bell::none, check_b_g0)}));
-    EXPECT_TRUE(std::isfinite(analysis_results.Mo_op));
+// h0 = sqrt(B * g0) is zero, or has no real root: the stop comes after the
+// moments and before any stress.
+TEST_F(appendix_2, g0_without_a_usable_h0_stops_after_the_moments) {
+    for (double g0 : {0.0, -0.5}) {
+        SCOPED_TRACE(testing::Message() << "g0 " << g0);
+        load_raised_face_example();
+        script.log.clear();
+        compute_flange_factors();
+        flange_design.g0 = g0;  // factors of the worked example kept
+        EXPECT_EQ(analyze_appendix_2(), 0);
+        EXPECT_EQ(script.log, (std::vector<shown>{message(bell::none, check_b_g0)}));
+        EXPECT_NE(analysis_results.Mo_gs, 0.0);
+        EXPECT_TRUE(std::isfinite(analysis_results.Mo_op));
+        EXPECT_EQ(analysis_results.Sr_op, 0.0);
+    }
 }
 
 TEST_F(appendix_2, missing_shape_factors_ring_the_bell_on_stderr) {
@@ -405,22 +413,24 @@ TEST_F(appendix_2, missing_shape_factors_ring_the_bell_on_stderr) {
     EXPECT_EQ(analyze_appendix_2(), 0);
     EXPECT_EQ(script.log, (std::vector<shown>{message(bell::standard_error, check_t)}));
 
-    for (int which = 0; which < 2; ++which) {
-        SCOPED_TRACE(which == 0 ? "T" : "V");
+    // One factor missing from a full set; a zero U makes d zero.
+    const struct {
+        const char* name;
+        double analysis_results_record::*factor;
+    } missing[] = {
+        {"T", &analysis_results_record::factor_T},
+        {"V", &analysis_results_record::factor_V},
+        {"U", &analysis_results_record::factor_U},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.name);
         script.log.clear();
         clear_results();
         compute_flange_factors();
-        (which == 0 ? analysis_results.factor_T : analysis_results.factor_V) = 0.0;
+        analysis_results.*c.factor = 0.0;
         EXPECT_EQ(analyze_appendix_2(), 0);
         EXPECT_EQ(script.log, (std::vector<shown>{message(bell::standard_error, check_t)}));
     }
-}
-
-TEST_F(appendix_2, zero_shape_factor_u_stops_like_t) {
-    compute_flange_factors();
-    analysis_results.factor_U = 0.0;  // makes d zero
-    EXPECT_EQ(analyze_appendix_2(), 0);
-    EXPECT_EQ(script.log, (std::vector<shown>{message(bell::standard_error, check_t)}));
 }
 
 TEST_F(appendix_2, unknown_category_has_no_arms_and_stops_at_t) {

@@ -343,12 +343,26 @@ TEST_F(appendix_y, unknown_category_stops_at_v) {
     EXPECT_EQ(analysis_results.hd, 0.0);
 }
 
-TEST_F(appendix_y, lap_joint_without_bore_stops_at_b1) {
-    flange_design.flange_category = 3;
-    compute_flange_factors();
-    flange_design.flange_id = 0.0;
-    EXPECT_EQ(analyze_appendix_y(), 0);
-    EXPECT_EQ(script.log, only(check_b_g0));
+// A lap joint whose bore or bolt circle is zeroed after the factor step.
+TEST_F(appendix_y, lap_joint_without_bore_or_bolt_circle_stops) {
+    const struct {
+        const char* name;
+        double flange_design_record::*field;
+        const char* message;
+    } cases[] = {
+        {"no bore: B1", &flange_design_record::flange_id, check_b_g0},
+        {"no bolt circle", &flange_design_record::bolt_circle, check_c},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_flat_face_example();
+        script.log.clear();
+        flange_design.flange_category = 3;
+        compute_flange_factors();
+        flange_design.*c.field = 0.0;
+        EXPECT_EQ(analyze_appendix_y(), 0);
+        EXPECT_EQ(script.log, only(c.message));
+    }
 }
 
 TEST_F(appendix_y, zero_g0_stops_at_the_hub_terms_after_the_moments) {
@@ -422,14 +436,6 @@ TEST_F(appendix_y, lap_joint_with_a_negative_bore_stops_at_b1) {
     EXPECT_EQ(script.log, (std::vector<shown>{message(bell::standard_output, check_dimensions),
                                               message(bell::none, check_b_g0)}));
     EXPECT_EQ(analysis_results.Hg, 0.0);
-}
-
-TEST_F(appendix_y, zero_bolt_circle_stops) {
-    flange_design.flange_category = 3;
-    compute_flange_factors();
-    flange_design.bolt_circle = 0.0;
-    EXPECT_EQ(analyze_appendix_y(), 0);
-    EXPECT_EQ(script.log, only(check_c));
 }
 
 TEST_F(appendix_y, zero_contact_distance_stops_after_the_moments) {
@@ -506,17 +512,27 @@ TEST_F(appendix_y, bolt_holes_filling_the_circle_stop) {
     }
 }
 
-TEST_F(appendix_y, nan_input_stops_before_any_result) {
-    flange_design.spacer_thickness = std::nan("");
-    EXPECT_EQ(analyse(), 0);
-    EXPECT_EQ(script.log, only("Insufficient data: check flange dimensions!"));
-    EXPECT_EQ(analysis_results.hg, 0.0);
-
-    load_flat_face_example();
-    script.log.clear();
-    flange_design.bolt_modulus = -HUGE_VAL;
-    EXPECT_EQ(analyse(), 0);
-    EXPECT_EQ(script.log, only("Insufficient data: check material properties!"));
+TEST_F(appendix_y, nan_or_infinite_input_stops_before_any_result) {
+    const struct {
+        const char* name;
+        double flange_design_record::*field;
+        double value;
+        const char* message;
+    } cases[] = {
+        {"spacer NaN", &flange_design_record::spacer_thickness, std::nan(""),
+         "Insufficient data: check flange dimensions!"},
+        {"Eb -infinity", &flange_design_record::bolt_modulus, -HUGE_VAL,
+         "Insufficient data: check material properties!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_flat_face_example();
+        script.log.clear();
+        flange_design.*c.field = c.value;
+        EXPECT_EQ(analyse(), 0);
+        EXPECT_EQ(script.log, only(c.message));
+        EXPECT_EQ(analysis_results.hg, 0.0);
+    }
 }
 
 }  // namespace
