@@ -424,216 +424,105 @@ TEST_F(report_test, knife_edges_print_as_c_formats_them) {
 // ---------------------------------------------------------------------------
 // Allowable-stress checks on both sides of their limits.
 
+// A stored design with one stress, or a sum's two, moved to one side of a
+// limit.
+struct moved_stress {
+    double analysis_results_record::*slot;
+    double value;
+};
+
 struct check_case {
     const char* name;
-    std::function<void()> setup;  // from a stored design, moves one stress
-    std::size_t index;            // into report_checks()
+    void (*stored_results)();
+    std::vector<moved_stress> moved;
+    std::size_t index;  // into report_checks()
     const char* label;
     bool pass;
+    double hub_allowable = 0.0;  // psi; 0.0 keeps the design's
 };
 
 std::vector<check_case> check_cases() {
+    using r = analysis_results_record;
     const char* hub_both = "Sh < 1.5 Sf or 1.5 Sn   ===>";
     return {
         // Hub check below both 1.5 Sf and 1.5 Sn (Sn = 10000 < Sf = 17500).
-        {"raised op hub at 1.5 Sn",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sh_op = 15000.0;
-         },
-         0, hub_both, false},
-        {"raised op hub below 1.5 Sn",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sh_op = std::nextafter(15000.0, 0.0);
-         },
-         0, hub_both, true},
-        {"raised op hub at 1.5 Sf, Sf smaller",
-         [] {
-             raised_face_integral_results();
-             flange_design.hub_allowable = 20000.0;
-             analysis_results.Sh_op = 26250.0;
-         },
-         0, hub_both, false},
-        {"raised gs hub at 1.5 Sn",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sh_gs = 15000.0;
-         },
-         6, hub_both, false},
-        {"raised gs hub below",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sh_gs = 14999.0;
-         },
-         6, hub_both, true},
+        {"raised op hub at 1.5 Sn", raised_face_integral_results,
+         {{&r::Sh_op, 15000.0}}, 0, hub_both, false},
+        {"raised op hub below 1.5 Sn", raised_face_integral_results,
+         {{&r::Sh_op, std::nextafter(15000.0, 0.0)}}, 0, hub_both, true},
+        {"raised op hub at 1.5 Sf, Sf smaller", raised_face_integral_results,
+         {{&r::Sh_op, 26250.0}}, 0, hub_both, false, 20000.0},
+        {"raised gs hub at 1.5 Sn", raised_face_integral_results,
+         {{&r::Sh_gs, 15000.0}}, 6, hub_both, false},
+        {"raised gs hub below", raised_face_integral_results,
+         {{&r::Sh_gs, 14999.0}}, 6, hub_both, true},
         // Lap joint: Sn does not count.
-        {"raised lap hub above 1.5 Sn, below 1.5 Sf",
-         [] {
-             raised_face_lap_joint_results();
-             analysis_results.Sh_op = 20000.0;
-         },
-         0, "Sh < 1.5 Sf             ===>", true},
-        {"raised lap hub at 1.5 Sf",
-         [] {
-             raised_face_lap_joint_results();
-             analysis_results.Sh_gs = 26250.0;
-         },
-         6, "Sh < 1.5 Sf             ===>", false},
-        {"raised op Sr at Sf",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sr_op = 17500.0;
-         },
-         1, "Sr < Sf                 ===>", false},
-        {"raised op Sr below Sf",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sr_op = std::nextafter(17500.0, 0.0);
-         },
-         1, "Sr < Sf                 ===>", true},
-        {"raised gs St at Sf",
-         [] {
-             raised_face_integral_results();
-             analysis_results.St_gs = 17500.0;
-         },
-         8, "St < Sf                 ===>", false},
+        {"raised lap hub above 1.5 Sn, below 1.5 Sf", raised_face_lap_joint_results,
+         {{&r::Sh_op, 20000.0}}, 0, "Sh < 1.5 Sf             ===>", true},
+        {"raised lap hub at 1.5 Sf", raised_face_lap_joint_results,
+         {{&r::Sh_gs, 26250.0}}, 6, "Sh < 1.5 Sf             ===>", false},
+        {"raised op Sr at Sf", raised_face_integral_results,
+         {{&r::Sr_op, 17500.0}}, 1, "Sr < Sf                 ===>", false},
+        {"raised op Sr below Sf", raised_face_integral_results,
+         {{&r::Sr_op, std::nextafter(17500.0, 0.0)}}, 1, "Sr < Sf                 ===>", true},
+        {"raised gs St at Sf", raised_face_integral_results,
+         {{&r::St_gs, 17500.0}}, 8, "St < Sf                 ===>", false},
         // Sums: (-2 Sf + Sh) + Sr < 0; exactly zero fails.
-        {"raised op Sr + Sh at 2 Sf",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sh_op = 14000.0;
-             analysis_results.Sr_op = 21000.0;
-         },
-         3, "Sr + Sh < 2.0 * Sf      ===>", false},
-        {"raised op Sr + Sh below 2 Sf",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sh_op = 14000.0;
-             analysis_results.Sr_op = 20999.0;
-         },
-         3, "Sr + Sh < 2.0 * Sf      ===>", true},
-        {"raised gs St + Sh at 2 Sf",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sh_gs = 14000.0;
-             analysis_results.St_gs = 21000.0;
-         },
-         10, "St + Sh < 2.0 * Sf      ===>", false},
-        {"raised bolt at Sb",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sb_op = 20000.0;
-         },
-         5, "Sbolt < Sb @design temp ===>", false},
-        {"raised bolt below Sb",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sb_op = 19999.999;
-         },
-         5, "Sbolt < Sb @design temp ===>", true},
+        {"raised op Sr + Sh at 2 Sf", raised_face_integral_results,
+         {{&r::Sh_op, 14000.0}, {&r::Sr_op, 21000.0}}, 3, "Sr + Sh < 2.0 * Sf      ===>", false},
+        {"raised op Sr + Sh below 2 Sf", raised_face_integral_results,
+         {{&r::Sh_op, 14000.0}, {&r::Sr_op, 20999.0}}, 3, "Sr + Sh < 2.0 * Sf      ===>", true},
+        {"raised gs St + Sh at 2 Sf", raised_face_integral_results,
+         {{&r::Sh_gs, 14000.0}, {&r::St_gs, 21000.0}}, 10, "St + Sh < 2.0 * Sf      ===>", false},
+        {"raised bolt at Sb", raised_face_integral_results,
+         {{&r::Sb_op, 20000.0}}, 5, "Sbolt < Sb @design temp ===>", false},
+        {"raised bolt below Sb", raised_face_integral_results,
+         {{&r::Sb_op, 19999.999}}, 5, "Sbolt < Sb @design temp ===>", true},
         // Gasket-seating bolts are held to the ambient allowable Sa.
-        {"raised gs bolt at Sa",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sb_gs = 25000.0;
-         },
-         11, "Sbolt < Sa @ambient temp===>", false},
-        {"raised gs bolt above Sb, below Sa",
-         [] {
-             raised_face_integral_results();
-             analysis_results.Sb_gs = 24999.0;
-         },
-         11, "Sbolt < Sa @ambient temp===>", true},
+        {"raised gs bolt at Sa", raised_face_integral_results,
+         {{&r::Sb_gs, 25000.0}}, 11, "Sbolt < Sa @ambient temp===>", false},
+        {"raised gs bolt above Sb, below Sa", raised_face_integral_results,
+         {{&r::Sb_gs, 24999.0}}, 11, "Sbolt < Sa @ambient temp===>", true},
         // Flat face (Sf = 12500, Sn = 10000).
-        {"flat hub at 1.5 Sn",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sh_op = 15000.0;
-         },
-         0, hub_both, false},
-        {"flat hub below 1.5 Sn",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sh_op = 14999.5;
-         },
-         0, hub_both, true},
-        {"flat lap hub at 1.5 Sf",
-         [] {
-             flat_face_lap_joint_results();
-             analysis_results.Sh_op = 18750.0;
-         },
-         0, "Sh <  1.5 Sf            ===>", false},
-        {"flat lap hub above 1.5 Sn",
-         [] {
-             flat_face_lap_joint_results();
-             analysis_results.Sh_op = 18000.0;
-         },
-         0, "Sh <  1.5 Sf            ===>", true},
-        {"flat Sr at BC at Sf",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sr_gs = 12500.0;
-         },
-         1, "Sr @BC < Sf             ===>", false},
-        {"flat Sr at BC below Sf",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sr_gs = 12499.0;
-         },
-         1, "Sr @BC < Sf             ===>", true},
-        {"flat Sr at ID at Sf",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sr_op = 12500.0;
-         },
-         2, "Sr @ID < Sf             ===>", false},
-        {"flat St at Sf",
-         [] {
-             flat_face_integral_results();
-             analysis_results.St_op = 12500.0;
-         },
-         3, "St     < Sf             ===>", false},
-        {"flat Sr + Sh at 2 Sf",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sh_op = 5000.0;
-             analysis_results.Sr_op = 20000.0;
-         },
-         4, "Sr @ID + Sh < 2.0 * Sf  ===>", false},
-        {"flat St + Sh below 2 Sf",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sh_op = 5000.0;
-             analysis_results.St_op = 19999.0;
-         },
-         5, "St + Sh < 2.0 * Sf      ===>", true},
-        {"flat St + Sh at 2 Sf",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sh_op = 5000.0;
-             analysis_results.St_op = 20000.0;
-         },
-         5, "St + Sh < 2.0 * Sf      ===>", false},
-        {"flat bolt at Sb",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sb_op = 20000.0;
-         },
-         6, "Sbolt < Sb @ design temp===>", false},
-        {"flat bolt below Sb",
-         [] {
-             flat_face_integral_results();
-             analysis_results.Sb_op = 19999.0;
-         },
-         6, "Sbolt < Sb @ design temp===>", true},
+        {"flat hub at 1.5 Sn", flat_face_integral_results,
+         {{&r::Sh_op, 15000.0}}, 0, hub_both, false},
+        {"flat hub below 1.5 Sn", flat_face_integral_results,
+         {{&r::Sh_op, 14999.5}}, 0, hub_both, true},
+        {"flat lap hub at 1.5 Sf", flat_face_lap_joint_results,
+         {{&r::Sh_op, 18750.0}}, 0, "Sh <  1.5 Sf            ===>", false},
+        {"flat lap hub above 1.5 Sn", flat_face_lap_joint_results,
+         {{&r::Sh_op, 18000.0}}, 0, "Sh <  1.5 Sf            ===>", true},
+        {"flat Sr at BC at Sf", flat_face_integral_results,
+         {{&r::Sr_gs, 12500.0}}, 1, "Sr @BC < Sf             ===>", false},
+        {"flat Sr at BC below Sf", flat_face_integral_results,
+         {{&r::Sr_gs, 12499.0}}, 1, "Sr @BC < Sf             ===>", true},
+        {"flat Sr at ID at Sf", flat_face_integral_results,
+         {{&r::Sr_op, 12500.0}}, 2, "Sr @ID < Sf             ===>", false},
+        {"flat St at Sf", flat_face_integral_results,
+         {{&r::St_op, 12500.0}}, 3, "St     < Sf             ===>", false},
+        {"flat Sr + Sh at 2 Sf", flat_face_integral_results,
+         {{&r::Sh_op, 5000.0}, {&r::Sr_op, 20000.0}}, 4, "Sr @ID + Sh < 2.0 * Sf  ===>", false},
+        {"flat St + Sh below 2 Sf", flat_face_integral_results,
+         {{&r::Sh_op, 5000.0}, {&r::St_op, 19999.0}}, 5, "St + Sh < 2.0 * Sf      ===>", true},
+        {"flat St + Sh at 2 Sf", flat_face_integral_results,
+         {{&r::Sh_op, 5000.0}, {&r::St_op, 20000.0}}, 5, "St + Sh < 2.0 * Sf      ===>", false},
+        {"flat bolt at Sb", flat_face_integral_results,
+         {{&r::Sb_op, 20000.0}}, 6, "Sbolt < Sb @ design temp===>", false},
+        {"flat bolt below Sb", flat_face_integral_results,
+         {{&r::Sb_op, 19999.0}}, 6, "Sbolt < Sb @ design temp===>", true},
     };
 }
 
 TEST_F(report_test, checks_on_both_sides_of_each_allowable) {
     for (const check_case& c : check_cases()) {
         SCOPED_TRACE(c.name);
-        c.setup();
+        c.stored_results();
+        for (const moved_stress& m : c.moved) {
+            analysis_results.*m.slot = m.value;
+        }
+        if (c.hub_allowable != 0.0) {
+            flange_design.hub_allowable = c.hub_allowable;
+        }
         analysis_mark = mark_bullet;
         const std::vector<report_check> checks = report_checks();
         ASSERT_LT(c.index, checks.size());
