@@ -96,24 +96,29 @@ TEST_F(flange_factors, k_of_two_gives_z_of_five_thirds) {
     EXPECT_EQ(analysis_results.factor_Z, 5.0 / 3.0);
 }
 
-TEST_F(flange_factors, uniform_integral_hub_takes_the_limits_without_testing_dimensions) {
-    set_hub(1, 0.5, 0.5, 0.0);
-    compute_flange_factors();
-    EXPECT_EQ(analysis_results.factor_f, 1.0);
-    EXPECT_EQ(analysis_results.factor_F, 0.90892);
-    EXPECT_EQ(analysis_results.factor_V, 0.550103);
-    expect_ring_factors_of_k2();
-    EXPECT_TRUE(script.log.empty());
-}
-
-TEST_F(flange_factors, lap_joint_has_ring_factors_only) {
-    set_hub(3, 0.0, 0.0, 0.0);
-    compute_flange_factors();
-    EXPECT_EQ(analysis_results.factor_f, 0.0);
-    EXPECT_EQ(analysis_results.factor_F, 0.0);
-    EXPECT_EQ(analysis_results.factor_V, 0.0);
-    expect_ring_factors_of_k2();
-    EXPECT_TRUE(script.log.empty());
+// Hubs whose f, F and V need no equations: a uniform integral hub takes the
+// limits without its dimensions being tested, a lap joint has none.
+TEST_F(flange_factors, uniform_integral_hub_and_lap_joint_skip_the_equations) {
+    const struct {
+        const char* name;
+        int category;
+        double g0, g1, hub_length;
+        double f, F, V;
+    } cases[] = {
+        {"uniform integral hub takes the limits", 1, 0.5, 0.5, 0.0, 1.0, 0.90892, 0.550103},
+        {"lap joint has ring factors only", 3, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_results();
+        set_hub(c.category, c.g0, c.g1, c.hub_length);
+        compute_flange_factors();
+        EXPECT_EQ(analysis_results.factor_f, c.f);
+        EXPECT_EQ(analysis_results.factor_F, c.F);
+        EXPECT_EQ(analysis_results.factor_V, c.V);
+        expect_ring_factors_of_k2();
+        EXPECT_TRUE(script.log.empty());
+    }
 }
 
 TEST_F(flange_factors, uniform_loose_hub_goes_through_the_equations) {
