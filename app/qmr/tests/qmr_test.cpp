@@ -66,17 +66,19 @@ run_result run_qmr(const fs::path& directory, const std::vector<std::string>& ar
     const fs::path out_path = directory / ".stdout";
     const fs::path err_path = directory / ".stderr";
     int pipe_ends[2] = {-1, -1};
-    if (kind == stdout_kind::closed_pipe && ::pipe(pipe_ends) != 0) return {};
+    if (kind == stdout_kind::closed_pipe) {
+        if (::pipe(pipe_ends) != 0) return {};
+        // Nobody reads, and the read end is closed before the child exists,
+        // so its first write meets EPIPE however soon it comes.
+        ::close(pipe_ends[0]);
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         int out = -1;
         if (kind == stdout_kind::file) out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (kind == stdout_kind::full_device) out = ::open("/dev/full", O_WRONLY);
-        if (kind == stdout_kind::closed_pipe) {
-            ::close(pipe_ends[0]);
-            out = pipe_ends[1];
-        }
+        if (kind == stdout_kind::closed_pipe) out = pipe_ends[1];
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0) ::_exit(126);
         ::dup2(out, 1);
@@ -91,10 +93,7 @@ run_result run_qmr(const fs::path& directory, const std::vector<std::string>& ar
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
-    if (kind == stdout_kind::closed_pipe) {
-        ::close(pipe_ends[0]);  // nobody reads: the first write meets EPIPE
-        ::close(pipe_ends[1]);
-    }
+    if (kind == stdout_kind::closed_pipe) ::close(pipe_ends[1]);
     int wait_status = 0;
     ::waitpid(child, &wait_status, 0);
     run_result result;
