@@ -388,4 +388,12 @@ void clear() {
 
 std::vector<recorded_file_operation> recorded() { return injection().records; }
 
+int injected_error(file_operation operation, const std::string& path) {
+    return ::injected_error(operation, path);
+}
+
+void record(file_operation operation, const std::string& path, int errno_value) {
+    ::record(operation, path, errno_value);
+}
+
 }  // namespace file_fault_injection

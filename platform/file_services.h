@@ -118,7 +118,9 @@ bool remove_file(const std::string& path, int& error);
 // takes, critical-error hook included.  Paths match by fnmatch pattern, so
 // "dir/*" covers a temporary file of unknown name.  From the first add() or
 // start_recording() until clear(), every operation is recorded in order.
-enum class file_operation { open, read, write, close, rename };
+// list is the reading of a directory by the directory services
+// (platform/directory_services.h).
+enum class file_operation { open, read, write, close, rename, list };
 
 struct file_fault {
     std::string path_pattern;
@@ -143,4 +145,9 @@ void start_recording();
 void clear();
 // Every operation since the last clear(), in order.
 std::vector<recorded_file_operation> recorded();
+// For the other platform services: the injected errno for this attempt of
+// `operation` on `path` (0 for none; every attempt counts), and the record
+// of how an attempt went.
+int injected_error(file_operation operation, const std::string& path);
+void record(file_operation operation, const std::string& path, int errno_value);
 }  // namespace file_fault_injection

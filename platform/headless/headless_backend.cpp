@@ -53,7 +53,7 @@ struct named_operation {
 constexpr named_operation script_operations[] = {
     {"open", file_operation::open},   {"read", file_operation::read},
     {"write", file_operation::write}, {"close", file_operation::close},
-    {"rename", file_operation::rename},
+    {"rename", file_operation::rename}, {"list", file_operation::list},
 };
 
 std::function<void()> exhausted_handler;

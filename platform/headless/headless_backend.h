@@ -36,7 +36,8 @@
 //                      shows no glyph is written as '?' with colours '-'.
 //   fail OPERATION PATTERN ERRNO [NTH [TIMES]]
 //                      from here on, the NTH (default 1) open, read, write,
-//                      close or rename (OPERATION) of a file whose path
+//                      close, rename or list (the reading of a directory;
+//                      the file selector lists ".") (OPERATION) of a file whose path
 //                      matches the shell pattern PATTERN fails with ERRNO
 //                      (EROFS, EIO, ENXIO, ENODEV, ENOMEDIUM, EMEDIUMTYPE,
 //                      ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EEXIST,

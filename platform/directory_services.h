@@ -1,0 +1,61 @@
+// Directory services: what the file selector uses to show and walk the file
+// tree, and what the shell uses to remember and restore its start-up
+// directory.
+//
+// What: the listing of one directory as names and kinds, the current
+// directory as a full path, and changing it.  Linux has one tree, so there
+// are no drives: every path is a POSIX path of any length.
+//
+// A listing holds, in this order:
+//   - "..", as a subdirectory, when the directory has a parent (it is not
+//     the root: "." and ".." are different directories).  It is listed even
+//     when the directory itself cannot be read, so the way back out is
+//     always there;
+//   - every other entry, sorted by name bytewise (the system hands entries
+//     out in no meaningful order), as
+//       file:         a regular file, or a symbolic link to one;
+//       subdirectory: a directory, or a symbolic link to one;
+//     except names that begin with "." (hidden, and "." itself).  Anything
+//     else (devices, pipes, sockets, dangling links, links that loop) is
+//     left out.
+// Names are kept exactly as stored: no case is changed, no length is cut.
+//
+// Device-level failures while reading a directory (EIO and the like) go
+// through the critical-error hook (platform/critical_error.h): retry reads
+// the directory again from its start; ignore and fail keep what was read.
+// Ordinary failures (EACCES, ENOENT, ENOTDIR, ELOOP) come straight back.
+//
+// When: any time.  Nothing is kept between calls; the current directory is
+// the process's own.
+//
+// Who: the file selector (ui/file_selector.h) and the shell (start-up
+// directory, restored at exit); tests through file_fault_injection's list
+// operation (platform/file_services.h), matched on the path as passed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class directory_entry_kind { file, subdirectory };
+
+struct directory_entry {
+    std::string name;
+    directory_entry_kind kind;
+};
+
+// Lists the directory `path` ("." for the current one) into `entries`, by
+// the rules above.  Answers true when the whole directory was read; false
+// with the errno in `error` when it could not be opened or read to its end,
+// `entries` then holding what could be listed (at least ".." where there is
+// a parent).
+bool list_directory(const std::string& path, std::vector<directory_entry>& entries, int& error);
+
+// Makes `path` the current directory.  On failure the current directory is
+// unchanged and the answer is false with the errno in `error`.
+bool change_directory(const std::string& path, int& error);
+
+// The full path of the current directory, as the system resolves it (links
+// followed).  False with the errno in `error` when the system cannot tell,
+// for example ENOENT when the directory has been removed; `path` is then
+// empty.
+bool current_directory(std::string& path, int& error);
