@@ -7,6 +7,8 @@
 //   qmr show DESIGN.qmr
 //   qmr new DESIGN.qmr [--force] [name=value ...]
 //   qmr set DESIGN.qmr name=value ...
+//   qmr size DESIGN.qmr [analysis options] [--step IN] [--max IN]
+//                       [--efficiency E] [--json] [--write]
 //
 // Standard output carries only the requested text (the report, the JSON
 // object or the name=value listing); every message goes to standard error,
@@ -17,7 +19,6 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <clocale>
@@ -37,6 +38,8 @@
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
+#include "app/qmr/design_analysis.h"
+#include "app/qmr/size_command.h"
 #include "files/design_file.h"
 #include "files/report.h"
 #include "platform/file_services.h"
@@ -55,61 +58,6 @@ void say(const std::string& line) {
     std::fputs(line.c_str(), stderr);
     std::fputc('\n', stderr);
 }
-
-std::string trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
-bool same_label(std::string_view label, std::string_view word) {
-    const std::string trimmed = trim_blanks(label);
-    if (trimmed.size() != word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(trimmed[i])) != word[i]) return false;
-    return true;
-}
-
-// Answers the analyses from the command line's options and writes every
-// message to standard error as it comes, in order.
-class command_line_prompt final : public prompt_interface {
-public:
-    std::string prefix;          // put before message boxes (the file name while loading)
-    std::string hub_answer = "yes";
-    std::string bolt_area_answer = "stop";
-    double head_factor_answer = 0.3;
-    std::vector<std::string> messages;
-
-    void message_box(bell, const std::string& text) override { show(prefix + text); }
-    // The geometry listing: Okay, so that every message is shown.
-    char question_box(bell, const std::string& text) override {
-        show(text);
-        return 'O';
-    }
-    char dialog(bell, int, int, const std::vector<std::string>& lines,
-                const std::vector<prompt_button>& buttons) override {
-        std::string joined;
-        for (const auto& line : lines) {
-            const std::string part = trim_blanks(line);
-            if (part.empty()) continue;
-            if (!joined.empty()) joined += ' ';
-            joined += part;
-        }
-        show(joined);
-        for (const auto& button : buttons)
-            if (same_label(button.label, hub_answer) || same_label(button.label, bolt_area_answer))
-                return button.hot;
-        return buttons.empty() ? 'O' : buttons.back().hot;
-    }
-    double ask_head_factor(double) override { return head_factor_answer; }
-
-private:
-    void show(const std::string& line) {
-        messages.push_back(line);
-        say(line);
-    }
-};
 
 // ---------------------------------------------------------------------------
 // Numbers as the data screens read them: an optional sign, digits with an
@@ -409,52 +357,63 @@ std::string json_text(const std::string& name, analysis_outcome outcome,
 // ---------------------------------------------------------------------------
 // Commands.
 
-struct report_options {
-    std::string design;
+// The options that answer the analyses' questions, as typed; report, size
+// and check take the same ones.
+struct analysis_option_text {
     std::string moment = "0";
     std::string head_factor = "0.3";
     std::string hub = "yes";
     std::string bolt_area = "stop";
+};
+
+void add_analysis_options(CLI::App* command, analysis_option_text& text) {
+    command->add_option("--moment", text.moment, "External moment, in-lb (default 0)")
+        ->option_text("IN_LB");
+    command->add_option("--head-factor", text.head_factor,
+                        "UG-34 head attachment factor C (default 0.3)")
+        ->option_text("C");
+    command->add_option("--hub", text.hub,
+                        "Loose flange: consider the hub's strengthening effect (default yes)")
+        ->check(CLI::IsMember({"yes", "no"}));
+    command->add_option("--bolt-area", text.bolt_area,
+                        "When the required bolt area exceeds the available: ignore or stop "
+                        "(default stop)")
+        ->check(CLI::IsMember({"ignore", "stop"}));
+}
+
+// Reads a number option; on a bad one says so, naming the command and the
+// option.
+bool parse_number_option(const std::string& command, const char* option, const std::string& text,
+                         double& value) {
+    const number_status status = parse_real(text, value);
+    if (status == number_status::ok) return true;
+    say("qmr " + command + ": " + option + ": " +
+        (status == number_status::not_a_number ? "not a number: " : "out of range: ") + text);
+    return false;
+}
+
+bool parse_analysis_options(const std::string& command, const analysis_option_text& text,
+                            analysis_answers& answers) {
+    if (!parse_number_option(command, "--moment", text.moment, answers.moment_in_lb)) return false;
+    if (!parse_number_option(command, "--head-factor", text.head_factor, answers.head_factor))
+        return false;
+    answers.hub = text.hub;
+    answers.bolt_area = text.bolt_area;
+    return true;
+}
+
+struct report_options {
+    std::string design;
+    analysis_option_text analysis;
     bool json = false;
     std::string output;
 };
 
 int run_report(const report_options& options) {
-    double moment_in_lb = 0.0;
-    double factor = 0.0;
-    struct number_option {
-        const char* option;
-        const std::string& text;
-        double& value;
-    };
-    for (const number_option& n : {number_option{"--moment", options.moment, moment_in_lb},
-                                   number_option{"--head-factor", options.head_factor, factor}}) {
-        const number_status status = parse_real(n.text, n.value);
-        if (status != number_status::ok) {
-            say(std::string("qmr report: ") + n.option + ": " +
-                (status == number_status::not_a_number ? "not a number: " : "out of range: ") + n.text);
-            return exit_failure;
-        }
-    }
-
-    command_line_prompt answers;
-    answers.hub_answer = options.hub;
-    answers.bolt_area_answer = options.bolt_area;
-    answers.head_factor_answer = factor;
-    set_prompt(&answers);
-
-    // What the Open command does, then what the Analyze command does.
-    start_empty_design();
-    std::string name = options.design;
-    answers.prefix = options.design + ": ";
-    const design_read_status status = read_file(name);
-    answers.prefix.clear();
-    if (status != design_read_status::loaded) return exit_failure;
-    design_defined = 1;
-    external_moment = moment_in_lb;
-    // As if typed at the head-factor prompt: the listed inputs show it for
-    // every type, though only a blind flange uses it.
-    head_factor = factor;
+    analysis_answers given;
+    if (!parse_analysis_options("report", options.analysis, given)) return exit_failure;
+    command_line_prompt answers(given);
+    if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
 
     const analysis_outcome outcome = run_analysis_steps();
     const bool completed = outcome == analysis_outcome::completed;
@@ -532,6 +491,36 @@ int run_set(const std::string& design, const std::vector<std::string>& arguments
     return save_design(design);
 }
 
+struct size_option_text {
+    std::string design;
+    analysis_option_text analysis;
+    std::string step = "0.0625";
+    std::string max;
+    std::string efficiency = "1.0";
+    bool json = false;
+    bool write = false;
+};
+
+int run_size_command(const size_option_text& text) {
+    analysis_answers answers;
+    if (!parse_analysis_options("size", text.analysis, answers)) return exit_failure;
+    size_options options;
+    options.json = text.json;
+    if (!parse_number_option("size", "--step", text.step, options.step_in)) return exit_failure;
+    if (!text.max.empty()) {
+        double max_in = 0.0;
+        if (!parse_number_option("size", "--max", text.max, max_in)) return exit_failure;
+        options.max_in = max_in;
+    }
+    if (!parse_number_option("size", "--efficiency", text.efficiency, options.joint_efficiency))
+        return exit_failure;
+    const size_outcome outcome = run_size(text.design, answers, options);
+    if (!outcome.text.empty() && !write_standard_output(outcome.text)) return exit_failure;
+    if (outcome.status != exit_done || !text.write || !outcome.thickness_in) return outcome.status;
+    // Stored as qmr set stores a field: every other stored value stays.
+    return run_set(text.design, {"flange_thickness=" + format_real(*outcome.thickness_in)});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -548,18 +537,7 @@ int main(int argc, char** argv) {
     CLI::App* report_command =
         app.add_subcommand("report", "Analyse a design file and write its report to standard output");
     report_command->add_option("design", report.design, "Design file (.qmr)")->required();
-    report_command->add_option("--moment", report.moment, "External moment, in-lb (default 0)")
-        ->option_text("IN_LB");
-    report_command->add_option("--head-factor", report.head_factor,
-                               "UG-34 head attachment factor C (default 0.3)")
-        ->option_text("C");
-    report_command->add_option("--hub", report.hub,
-                               "Loose flange: consider the hub's strengthening effect (default yes)")
-        ->check(CLI::IsMember({"yes", "no"}));
-    report_command->add_option("--bolt-area", report.bolt_area,
-                               "When the required bolt area exceeds the available: ignore or stop "
-                               "(default stop)")
-        ->check(CLI::IsMember({"ignore", "stop"}));
+    add_analysis_options(report_command, report.analysis);
     report_command->add_flag("--json", report.json, "Write one JSON object instead of the report");
     report_command->add_option("-o,--output", report.output,
                                "Write to FILE (DOS text, CR LF) instead of standard output")
@@ -584,6 +562,22 @@ int main(int argc, char** argv) {
     set_command->add_option("design", set_design, "Design file (.qmr)")->required();
     set_command->add_option("assignments", set_assignments, "Fields to set, name=value")->required();
 
+    size_option_text size;
+    CLI::App* size_command = app.add_subcommand(
+        "size", "Find the smallest flange thickness for which every allowable check passes");
+    size_command->add_option("design", size.design, "Design file (.qmr)")->required();
+    add_analysis_options(size_command, size.analysis);
+    size_command->add_option("--step", size.step, "Thickness grid step, inch (default 0.0625)")
+        ->option_text("IN");
+    size_command->add_option("--max", size.max,
+                             "Largest thickness tried, inch (default 4 x the flange OD)")
+        ->option_text("IN");
+    size_command->add_option("--efficiency", size.efficiency,
+                             "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
+        ->option_text("E");
+    size_command->add_flag("--json", size.json, "Write one JSON object instead of the line");
+    size_command->add_flag("--write", size.write, "Store the thickness found in the design file");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -597,5 +591,6 @@ int main(int argc, char** argv) {
     if (*show_command) return run_show(show_design);
     if (*new_command) return run_new(new_design, new_force, new_assignments);
     if (*set_command) return run_set(set_design, set_assignments);
+    if (*size_command) return run_size_command(size);
     return exit_failure;
 }

@@ -1,0 +1,34 @@
+// The verdict of a completed analysis as qmr's design commands see it: the
+// report's allowable-stress checks with the ratio of each stress to its
+// limit, and the check that governs (the highest ratio).
+//
+// Reads the current design and its results; the caller vouches that the
+// analysis completed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct design_check {
+    std::string label;      // the report's label without its "===>" leader
+    std::string condition;  // "operating" or "gasket seating" (raised face), else empty
+    double value;           // the stress (or sum of stresses) compared
+    double allowable;       // its limit
+    double ratio;           // value / allowable
+    bool pass;              // the report's verdict
+};
+
+// The report's checks in its order: seven for a flat face, twelve for a
+// raised face, none for a blind flange.
+std::vector<design_check> allowable_checks();
+
+// The check with the highest ratio; a ratio that is not a number (a zero
+// limit under a zero stress) governs over any other.  Null for no checks.
+const design_check* governing_check(const std::vector<design_check>& checks);
+
+// A check's name for a one-line verdict: the label, and the condition in
+// parentheses when there is one.
+std::string check_name(const design_check& check);
+
+// The first failing check, or null.
+const design_check* first_failure(const std::vector<design_check>& checks);

@@ -1,0 +1,90 @@
+// Running the built qmr as a program in a directory of its own, for the
+// tests of its commands.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace qmr_process {
+
+namespace fs = std::filesystem;
+
+inline std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct run_result {
+    int status = -1;          // exit status, or -1 when killed by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+enum class stdout_kind { file, closed_pipe, full_device };
+
+// Runs qmr with `arguments` in `directory`; standard output and error go to
+// files there (or standard output to a pipe nobody reads, or /dev/full).
+inline run_result run_qmr(const fs::path& directory, const std::vector<std::string>& arguments,
+                          stdout_kind kind = stdout_kind::file, const char* other_program = nullptr) {
+    const fs::path out_path = directory / ".stdout";
+    const fs::path err_path = directory / ".stderr";
+    int pipe_ends[2] = {-1, -1};
+    if (kind == stdout_kind::closed_pipe) {
+        if (::pipe(pipe_ends) != 0) return {};
+        // Nobody reads, and the read end is closed before the child exists,
+        // so its first write meets EPIPE however soon it comes.
+        ::close(pipe_ends[0]);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        int out = -1;
+        if (kind == stdout_kind::file) out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (kind == stdout_kind::full_device) out = ::open("/dev/full", O_WRONLY);
+        if (kind == stdout_kind::closed_pipe) out = pipe_ends[1];
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0) ::_exit(126);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        // qmr itself, or another program whose arguments start with its name.
+        std::vector<char*> argv;
+        std::string program = other_program != nullptr ? other_program : QMR_EXECUTABLE;
+        if (other_program == nullptr) argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (auto& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (kind == stdout_kind::closed_pipe) ::close(pipe_ends[1]);
+    int wait_status = 0;
+    ::waitpid(child, &wait_status, 0);
+    run_result result;
+    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+    if (kind == stdout_kind::file) result.out = contents(out_path);
+    result.err = contents(err_path);
+    return result;
+}
+
+// A new empty directory for one test, holding copies of the example designs.
+inline fs::path directory_with_examples(const std::string& name) {
+    const fs::path directory =
+        fs::temp_directory_path() / ("qmr_test_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    for (const auto& entry : fs::directory_iterator(fs::path(QUENMAR_SOURCE_DIR) / "examples"))
+        if (entry.path().extension() == ".qmr")
+            fs::copy_file(entry.path(), directory / entry.path().filename());
+    return directory;
+}
+
+}  // namespace qmr_process
