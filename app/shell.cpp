@@ -8,107 +8,28 @@
 
 #include "analysis/flange_design.h"
 #include "app/about_contact.h"
+#include "app/command_table.h"
 #include "app/data_folder.h"
+#include "app/desktop.h"
 #include "app/globals.h"
+#include "app/preview.h"
+#include "app/toolkit_prompt.h"
 #include "files/design_file.h"
 #include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "ui/toolkit_prompt.h"
 #include "ui/window.h"
 
 char type_mark[3] = {mark_blank, mark_blank, mark_blank};
 char category_mark[3] = {mark_blank, mark_blank, mark_blank};
-char preview_mark = mark_blank;
-window* preview_window = nullptr;
 
 namespace {
 
 constexpr std::int16_t answer_cancel = 'C';
-constexpr unsigned char medium_shade = 177;
 constexpr char title[] = " QUENMAR v4.01 ";
 
-// Every menu item runs its own instance of the Type and Category commands,
-// with its value fixed.
-template <std::int16_t t>
-void flange_type_command() {
-    set_flange_type(t);
-}
-template <std::int16_t k>
-void flange_category_command() {
-    set_flange_category(k);
-}
-
-// The desktop's grey work area, rows 3-30, columns 1-72.
-void draw_work_area() { fill_block(3, 1, 30, 72, medium_shade, 7, 7); }
-
 }  // namespace
-
-// Commands of later parts of the program (New, Open, Save, printing,
-// Analyze, the preview, the data screens, help) have no action yet:
-// choosing them closes the menu and does nothing else.
-const item file_items[7] = {
-    {"New", 0},
-    {"Open file...", 0},
-    {"Save file", 0},
-    {"save As...", 5},
-    {"Print/View Report...", 0},
-    {"Change print device...", 0},
-    {"eXit to DOS", 1, exit_command},
-};
-
-const item type_items[3] = {
-    {" Flat-face flange  ", 1, flange_type_command<1>, nullptr, 0, &type_mark[1]},
-    {" Raised-face flange", 1, flange_type_command<2>, nullptr, 0, &type_mark[2]},
-    {" Blind flange      ", 1, flange_type_command<0>, nullptr, 0, &type_mark[0]},
-};
-
-const item category_items[3] = {
-    {" category 1 (integral flange) ", 10, flange_category_command<1>, nullptr, 0,
-     &category_mark[0]},
-    {" category 2 (loose flange)    ", 10, flange_category_command<2>, nullptr, 0,
-     &category_mark[1]},
-    {" category 3 (lap-joint flange)", 10, flange_category_command<3>, nullptr, 0,
-     &category_mark[2]},
-};
-
-const item run_items[3] = {
-    {" Analyze flange", 1, nullptr, nullptr, 0, &analysis_mark},
-    {" Preview flange", 1, nullptr, nullptr, 0, &preview_mark},
-    {" about QUENMAR...", 7, about_box},
-};
-
-const item modify_items[6] = {
-    {"Bolts...", 0},
-    {"Flange dimensions...", 0},
-    {"Gasket...", 0},
-    {"Material props...", 0},
-    {"working Pressure...", 8},
-    {"add External moment...", 4},
-};
-
-const item_list menu_bar[menu_count] = {
-    {"File", 0, 7, file_items},
-    {"Type", 0, 3, type_items},
-    {"Category", 0, 3, category_items},
-    {"Run", 0, 3, run_items},
-    {"Modify", 0, 6, modify_items},
-};
-
-// Every icon stands in column 75; the about icon one icon height lower than
-// the steady step would put it, leaving a gap above it.
-icon icon_bar[icon_count] = {
-    {"help.ico", 592, 48, nullptr, nullptr, nullptr},
-    {"open.ico", 592, 80, nullptr, nullptr, nullptr},
-    {"save.ico", 592, 112, nullptr, nullptr, nullptr},
-    {"calc.ico", 592, 144, nullptr, nullptr, nullptr},
-    {"print.ico", 592, 176, nullptr, nullptr, nullptr},
-    {"view.ico", 592, 208, nullptr, nullptr, nullptr},
-    {"modify.ico", 592, 240, nullptr, nullptr, nullptr},
-    {"exit.ico", 592, 272, nullptr, nullptr, exit_command},
-    {"about.ico", 592, 336, nullptr, nullptr, about_box},
-};
 
 void set_flange_type(std::int16_t t) {
     // A type read from a design file may lie outside 0-2: then no item is
@@ -125,16 +46,6 @@ void set_flange_category(std::int16_t k) {
     analysis_mark = mark_blank;
     clear_results();
     flange_design.flange_category = k;
-}
-
-void close_preview() {
-    if (preview_window == nullptr) return;
-    close_window(preview_window, 1);
-    mouse_hide();
-    draw_work_area();
-    mouse_show();
-    preview_mark = mark_blank;
-    preview_window = nullptr;
 }
 
 void exit_command() {
@@ -167,22 +78,6 @@ void about_box() {
     flush_event();
     wait_event();
     close_window(box, 0);
-}
-
-void draw_title_row() {
-    mouse_hide();
-    fill_block(1, 1, 1, 80, medium_shade, 1, 11);
-    draw_text_centred(1, 40, title_text, 7, 1);
-    mouse_show();
-}
-
-void draw_desktop() {
-    mouse_hide();
-    draw_work_area();
-    draw_title_row();
-    fill_block(3, 73, 30, 80, medium_shade, 1, 11);
-    draw_icons(icon_count, icon_bar);
-    mouse_show();
 }
 
 std::int16_t main_loop_step() {

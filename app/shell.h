@@ -1,38 +1,18 @@
-// The program's shell: start-up, the desktop, the main loop with the command
-// table (menu bar and icon column), and the shell's own commands: the exit
-// question, the About box and the Type and Category selections.
+// The program's shell: start-up, the main loop over the command table
+// (app/command_table.h), and the shell's own commands: the exit question,
+// the About box and the Type and Category selections.
 #pragma once
 
 #include <cstdint>
 
-#include "ui/icon.h"
-#include "ui/item.h"
-
-struct window;
-
-// Check marks: the first character of eight menu labels as drawn, blank
-// (0x20) when clear and the bullet 0x07 when set.  The analysis mark is the
-// engine's (analysis_mark in analysis/flange_design.h).
+// Check marks: the first character of the Type and Category menu labels as
+// drawn, blank (0x20) when clear and the bullet 0x07 when set.  The
+// analysis mark is the engine's (analysis_mark in analysis/flange_design.h),
+// the preview mark the preview's (app/preview.h).
 // type_mark is indexed by the type code (0 blind, 1 flat face, 2 raised
 // face); category_mark[k - 1] belongs to category k.
 extern char type_mark[3];
 extern char category_mark[3];
-extern char preview_mark;
-
-constexpr int menu_count = 5;
-constexpr int icon_count = 9;
-// The five menus File, Type, Category, Run, Modify.
-extern const item_list menu_bar[menu_count];
-// The items of the Type, Category and Modify menus, which the "Flange Type",
-// "Flange Category" and "Modify what?" lists share.
-extern const item type_items[3];
-extern const item category_items[3];
-extern const item modify_items[6];
-// The nine icons of the icon column, top to bottom.
-extern icon icon_bar[icon_count];
-
-// The preview window while it is open (it stays open beside the menus).
-extern window* preview_window;
 
 // The Type command: t is 1 flat face, 2 raised face, 0 blind flange.  Sets
 // that item's mark and clears the other two and the analysis mark, clears
@@ -41,9 +21,6 @@ void set_flange_type(std::int16_t t);
 // The Category command for category k (1, 2 or 3), in the same way.
 void set_flange_category(std::int16_t k);
 
-// Closes the preview window if it is open, leaving plain work area in its
-// place and the preview mark clear.
-void close_preview();
 // Asks "Select OK to exit, CANCEL to return."; on Okay releases everything,
 // returns to the start-up directory and ends the program with status 0.
 void exit_command();
@@ -51,11 +28,6 @@ void exit_command();
 // menu bar as if given there.
 void about_box();
 
-// Paints the title row: the pattern, and title_text centred on column 40.
-void draw_title_row();
-// Paints the desktop: work area, title row with title_text, icon column and
-// the icons (the menu bar is drawn by the main loop's pulldown).
-void draw_desktop();
 // One turn of the main loop: one pulldown at the menu bar, then Alt+X asks
 // the exit question and a left click in the icon column presses the icon
 // under the pointer; a click that lands on nothing is waited out until its

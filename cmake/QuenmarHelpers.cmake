@@ -1,6 +1,7 @@
 # quenmar_add_tests(LIBS lib...)
 # Every tests/<module>_test.cpp of the calling folder becomes one GoogleTest
-# executable of that name, linked with the given libraries, its cases
+# executable of that name, linked with the given libraries and the shared
+# test support (testing/), its cases
 # registered with ctest.  Tests run in their own folder's build directory.
 function(quenmar_add_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -15,7 +16,7 @@ function(quenmar_add_tests)
     target_compile_definitions(${name} PRIVATE
       QUENMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       QUENMAR_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} quenmar_test_support GTest::gtest GTest::gtest_main)
     # Tests that need an X server (they start their own Xvfb) carry the
     # label xvfb, which the sanitizer run leaves out.
     if(name MATCHES "_xvfb_test$")

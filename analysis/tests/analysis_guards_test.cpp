@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "scripted_prompt.h"
+#include "testing/scripted_prompt.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "scripted_prompt.h"
+#include "testing/scripted_prompt.h"
 
 namespace {
 

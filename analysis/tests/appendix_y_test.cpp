@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/flange_factors.h"
-#include "scripted_prompt.h"
+#include "testing/scripted_prompt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scripted_prompt.h"
+#include "testing/scripted_prompt.h"
 
 namespace {
 

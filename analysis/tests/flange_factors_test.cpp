@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "scripted_prompt.h"
+#include "testing/scripted_prompt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "scripted_prompt.h"
+#include "testing/scripted_prompt.h"
 
 namespace {
 

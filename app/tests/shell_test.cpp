@@ -21,8 +21,12 @@
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 #include "app/about_contact.h"
+#include "app/command_table.h"
 #include "app/data_folder.h"
+#include "app/desktop.h"
 #include "app/globals.h"
+#include "app/preview.h"
+#include "app/toolkit_prompt.h"
 #include "files/design_file.h"
 #include "platform/font_cp437.h"
 #include "platform/graphics_surface.h"
@@ -31,9 +35,9 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "ui/events.h"
+#include "ui/icon.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/toolkit_prompt.h"
 #include "ui/window.h"
 
 namespace {

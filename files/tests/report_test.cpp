@@ -27,7 +27,7 @@
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
-#include "analysis/tests/worked_designs.h"
+#include "testing/worked_designs.h"
 #include "platform/file_services.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/critical_error.h"
 #include "platform/file_services.h"
-#include "probe_backend.h"
+#include "testing/probe_backend.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 

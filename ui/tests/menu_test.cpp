@@ -8,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/flange_design.h"
-#include "probe_backend.h"
+#include "testing/probe_backend.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
 namespace {
+
+// The Analyze item's check mark, kept outside the label as the program keeps
+// it: blank or the code page 437 bullet.
+constexpr char mark_blank = 0x20;
+constexpr char mark_bullet = 0x07;
+char analysis_mark = mark_blank;
 
 std::vector<std::string> ran;           // the commands run, in order
 const std::vector<std::uint8_t>* restored_screen = nullptr;  // what a command must find

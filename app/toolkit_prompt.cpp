@@ -1,4 +1,4 @@
-#include "ui/toolkit_prompt.h"
+#include "app/toolkit_prompt.h"
 
 #include <cctype>
 #include <cstdio>

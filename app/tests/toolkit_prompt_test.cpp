@@ -1,12 +1,12 @@
 // The analyses' prompts shown with the toolkit's boxes: the bell on the
 // asked-for stream, the answers, and the head factor left to the program.
-#include "ui/toolkit_prompt.h"
+#include "app/toolkit_prompt.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "probe_backend.h"
+#include "testing/probe_backend.h"
 #include "ui/screen.h"
 
 namespace {

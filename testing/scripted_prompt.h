@@ -18,7 +18,7 @@
 
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
-#include "worked_designs.h"
+#include "testing/worked_designs.h"
 
 // One thing the analyses showed, as the user saw it.
 struct shown {

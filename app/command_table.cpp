@@ -1,0 +1,87 @@
+#include "app/command_table.h"
+
+#include <cstdint>
+
+#include "analysis/flange_design.h"
+#include "app/preview.h"
+#include "app/shell.h"
+
+namespace {
+
+// Every menu item runs its own instance of the Type and Category commands,
+// with its value fixed.
+template <std::int16_t t>
+void flange_type_command() {
+    set_flange_type(t);
+}
+template <std::int16_t k>
+void flange_category_command() {
+    set_flange_category(k);
+}
+
+}  // namespace
+
+// Commands of later parts of the program (New, Open, Save, printing,
+// Analyze, the preview, the data screens, help) have no action yet:
+// choosing them closes the menu and does nothing else.
+const item file_items[7] = {
+    {"New", 0},
+    {"Open file...", 0},
+    {"Save file", 0},
+    {"save As...", 5},
+    {"Print/View Report...", 0},
+    {"Change print device...", 0},
+    {"eXit to DOS", 1, exit_command},
+};
+
+const item type_items[3] = {
+    {" Flat-face flange  ", 1, flange_type_command<1>, nullptr, 0, &type_mark[1]},
+    {" Raised-face flange", 1, flange_type_command<2>, nullptr, 0, &type_mark[2]},
+    {" Blind flange      ", 1, flange_type_command<0>, nullptr, 0, &type_mark[0]},
+};
+
+const item category_items[3] = {
+    {" category 1 (integral flange) ", 10, flange_category_command<1>, nullptr, 0,
+     &category_mark[0]},
+    {" category 2 (loose flange)    ", 10, flange_category_command<2>, nullptr, 0,
+     &category_mark[1]},
+    {" category 3 (lap-joint flange)", 10, flange_category_command<3>, nullptr, 0,
+     &category_mark[2]},
+};
+
+const item run_items[3] = {
+    {" Analyze flange", 1, nullptr, nullptr, 0, &analysis_mark},
+    {" Preview flange", 1, nullptr, nullptr, 0, &preview_mark},
+    {" about QUENMAR...", 7, about_box},
+};
+
+const item modify_items[6] = {
+    {"Bolts...", 0},
+    {"Flange dimensions...", 0},
+    {"Gasket...", 0},
+    {"Material props...", 0},
+    {"working Pressure...", 8},
+    {"add External moment...", 4},
+};
+
+const item_list menu_bar[menu_count] = {
+    {"File", 0, 7, file_items},
+    {"Type", 0, 3, type_items},
+    {"Category", 0, 3, category_items},
+    {"Run", 0, 3, run_items},
+    {"Modify", 0, 6, modify_items},
+};
+
+// Every icon stands in column 75; the about icon one icon height lower than
+// the steady step would put it, leaving a gap above it.
+icon icon_bar[icon_count] = {
+    {"help.ico", 592, 48, nullptr, nullptr, nullptr},
+    {"open.ico", 592, 80, nullptr, nullptr, nullptr},
+    {"save.ico", 592, 112, nullptr, nullptr, nullptr},
+    {"calc.ico", 592, 144, nullptr, nullptr, nullptr},
+    {"print.ico", 592, 176, nullptr, nullptr, nullptr},
+    {"view.ico", 592, 208, nullptr, nullptr, nullptr},
+    {"modify.ico", 592, 240, nullptr, nullptr, nullptr},
+    {"exit.ico", 592, 272, nullptr, nullptr, exit_command},
+    {"about.ico", 592, 336, nullptr, nullptr, about_box},
+};

@@ -1,0 +1,15 @@
+// The desktop under every window: the title row (row 1), the grey work area
+// (rows 3-30, columns 1-72) and the icon column (rows 3-30, columns 73-80)
+// with its icons.  The menu bar on row 2 is drawn by the main loop's
+// pulldown.  Start-up paints it all; commands that leave plain desktop
+// behind them (the preview when it closes, the file commands when the title
+// changes) repaint their part with these.
+#pragma once
+
+// Paints the work area, rows 3-30, columns 1-72.
+void draw_work_area();
+// Paints the title row: the pattern, and title_text centred on column 40.
+void draw_title_row();
+// Paints the desktop: work area, title row with title_text, icon column and
+// the icons.
+void draw_desktop();
