@@ -31,7 +31,3 @@ bios_key ctrl_key(char c);
 
 // The window's close button: the Alt+X pair.
 constexpr bios_key close_button_key{0, 45};
-
-// The code page 437 byte for Unicode code point u (printable ASCII as it
-// is, the upper half from its table), -1 for characters it has none for.
-int cp437_from_unicode(char32_t u);

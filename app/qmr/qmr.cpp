@@ -21,7 +21,6 @@
 #include <charconv>
 #include <cerrno>
 #include <cmath>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +28,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +39,9 @@
 #include "app/qmr/design_analysis.h"
 #include "app/qmr/size_command.h"
 #include "files/design_file.h"
+#include "files/number_text.h"
 #include "files/report.h"
+#include "platform/code_page_437.h"
 #include "platform/file_services.h"
 
 #ifndef QUENMAR_VERSION
@@ -57,66 +57,6 @@ constexpr int exit_refused = 2;
 void say(const std::string& line) {
     std::fputs(line.c_str(), stderr);
     std::fputc('\n', stderr);
-}
-
-// ---------------------------------------------------------------------------
-// Numbers as the data screens read them: an optional sign, digits with an
-// optional decimal point, an optional exponent (E, e, D or d, an optional
-// sign, digits).  The whole text must be the number; no blanks, nan, inf or
-// hexadecimal.  Independent of the locale.
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-enum class number_status { ok, not_a_number, out_of_range };
-
-number_status parse_real(std::string_view text, double& value) {
-    std::string plain;  // the same number in the C library's own spelling
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
-    std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) plain += text[i++], ++digits;
-    if (i < text.size() && text[i] == '.') {
-        plain += text[i++];
-        while (i < text.size() && is_digit(text[i])) plain += text[i++], ++digits;
-    }
-    if (digits == 0) return number_status::not_a_number;
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        plain += 'e';
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
-        std::size_t exponent_digits = 0;
-        while (i < text.size() && is_digit(text[i])) plain += text[i++], ++exponent_digits;
-        if (exponent_digits == 0) return number_status::not_a_number;
-    }
-    if (i != text.size()) return number_status::not_a_number;
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    char* end = nullptr;
-    const double converted = strtod_l(plain.c_str(), &end, c_locale);
-    if (end != plain.c_str() + plain.size()) return number_status::not_a_number;
-    // Underflow comes back as the nearest subnormal or zero, which is the
-    // value; overflow has no value.
-    if (!std::isfinite(converted)) return number_status::out_of_range;
-    value = converted;
-    return number_status::ok;
-}
-
-// An int16 field: an optional sign and decimal digits.
-number_status parse_int16(std::string_view text, std::int16_t& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size()) return number_status::not_a_number;
-    long magnitude = 0;
-    bool too_large = false;
-    for (; i < text.size(); ++i) {
-        if (!is_digit(text[i])) return number_status::not_a_number;
-        if (!too_large) magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > 32768) too_large = true;
-    }
-    const long signed_value = negative ? -magnitude : magnitude;
-    if (too_large || signed_value < -32768 || signed_value > 32767) return number_status::out_of_range;
-    value = static_cast<std::int16_t>(signed_value);
-    return number_status::ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -260,28 +200,6 @@ void apply_assignments(const std::vector<assignment>& assignments) {
 
 // ---------------------------------------------------------------------------
 // JSON.
-
-// Code page 437's upper half, for the description in JSON.
-const char* const cp437_upper[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
-};
-
-std::string cp437_to_utf8(std::string_view text) {
-    std::string utf8;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) utf8 += c;
-        else utf8 += cp437_upper[byte - 0x80];
-    }
-    return utf8;
-}
 
 struct result_slot {
     const char* name;

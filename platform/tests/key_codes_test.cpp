@@ -1,10 +1,9 @@
 // The keyboard's code tables: US scan codes of the characters, the named
-// keys, Alt and Ctrl combinations, and code page 437 for typed text.
+// keys and the Alt and Ctrl combinations.
 #include "platform/key_codes.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace {
@@ -70,29 +69,6 @@ TEST(key_codes, ctrl_letters_are_control_characters) {
     EXPECT_EQ(ctrl_key('a'), (bios_key{1, 30}));
     EXPECT_EQ(ctrl_key('Z'), (bios_key{26, 44}));
     EXPECT_EQ(ctrl_key('1').scan, 0);
-}
-
-TEST(key_codes, unicode_to_code_page_437) {
-    struct cp_case {
-        char32_t u;
-        int code;
-    };
-    const cp_case cases[] = {
-        {U'A', 'A'},    {U'~', '~'},   {U'\u00C7', 0x80}, {U'\u00FC', 0x81}, {U'\u00E9', 0x82},
-        {U'\u00E5', 0x86}, {U'\u00C5', 0x8F}, {U'\u00F2', 0x95}, {U'\u00EC', 0x8D},
-        {U'\u00A3', 0x9C}, {U'\u00BD', 0xAB}, {U'\u2591', 0xB0}, {U'\u2550', 0xCD},
-        {U'\u2500', 0xC4}, {U'\u00DF', 0xE1}, {U'\u00B0', 0xF8}, {U'\u00A0', 0xFF},
-        {U'\u20AC', -1},   {U'\t', -1},   {U'\u007F', -1},
-    };
-    for (const cp_case& c : cases)
-        EXPECT_EQ(cp437_from_unicode(c.u), c.code) << "U+" << std::hex << static_cast<unsigned>(c.u);
-    std::set<int> codes;
-    for (char32_t u = 0; u < 0x10000; ++u) {
-        if (int c = cp437_from_unicode(u); c >= 0x80) {
-            EXPECT_TRUE(codes.insert(c).second) << "code " << c;
-        }
-    }
-    EXPECT_EQ(codes.size(), 128u) << "every upper-half byte has exactly one code point";
 }
 
 }  // namespace
