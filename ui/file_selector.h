@@ -1,0 +1,23 @@
+// The file selector: the modal dialog in which the user picks an existing
+// file.  One list shows the current directory's files, the other its
+// subdirectories ("..", where there is a parent, first); the user moves
+// through both with the keyboard or the mouse, enters subdirectories, and
+// chooses a file with Enter or OK, or cancels with Esc or CANCEL.
+//
+// Entering a subdirectory changes the program's current directory for real,
+// and it stays changed when the dialog closes, also after a cancel.  Names
+// are shown, matched and returned exactly as the file system stores them;
+// a name longer than a list row (13 characters) is cut only where it is
+// drawn.
+#pragma once
+
+#include <string>
+
+// pattern: which names are listed; "*.*" lists every name, any other
+// pattern is a shell pattern matched case-sensitively ("*.qmr").  An empty
+// pattern is replaced by "*.*" in the caller's string.  ".." is listed
+// whatever the pattern.
+// On return chosen_name holds the chosen file's name (no directory) and
+// chosen_directory the full path of the directory that is current then;
+// both are empty when the user cancelled.
+void browse_files(std::string& pattern, std::string& chosen_name, std::string& chosen_directory);

@@ -1,0 +1,468 @@
+// The file selector on real temporary directories: its layout, the keys of
+// both list sizes, Tab, Enter and Esc, the mouse rules, entering
+// subdirectories (also ones that cannot be entered or read), and names as
+// the file system stores them.
+#include "ui/file_selector.h"
+
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <linux/capability.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "probe_backend.h"
+#include "ui/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// While one lives, the thread obeys file permissions even when it runs as
+// root (the capabilities that override them leave the effective set).
+class permissions_enforced {
+public:
+    permissions_enforced() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~permissions_enforced() {
+        if (active_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    permissions_enforced(const permissions_enforced&) = delete;
+    permissions_enforced& operator=(const permissions_enforced&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+constexpr int files_col = 5;
+constexpr int subdirectories_col = 21;
+
+// The texts of a list's ten rows as drawn, trailing blanks dropped, with
+// the highlighted row (the red bar) marked by '>'.
+std::vector<std::string> list_rows(int col) {
+    std::vector<std::string> rows;
+    for (int row = 9; row <= 18; ++row) {
+        std::string text = cells_text(row, col, 13);
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (cell(row, col).bg == 12) text = ">" + text;
+        rows.push_back(text);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+std::string numbered(int k) { return (k < 10 ? "e0" : "e") + std::to_string(k); }
+
+// Rows first .. first+9 of a list of numbered names, with `highlighted`
+// marked.
+std::vector<std::string> numbered_rows(int first, int highlighted) {
+    std::vector<std::string> rows;
+    for (int k = first; k < first + 10; ++k) rows.push_back((k == highlighted ? ">" : "") + numbered(k));
+    return rows;
+}
+
+// Whether column col shows a scroll bar (its up arrow in row 9).
+bool scroll_bar_shown(int col) {
+    const surface_cell top = cell(9, col);
+    return top.glyph && top.ch == 0x18;
+}
+
+class file_selector_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        root = fs::temp_directory_path() /
+               ("file_selector_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        root = fs::canonical(root);
+        fs::current_path(root);
+        probe = &start_probe_screen();
+        desktop = screen_pixels();
+    }
+    void TearDown() override {
+        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
+        fs::current_path(previous);
+        std::error_code ignored;
+        for (const char* name : {"locked", "sub/passage"}) fs::permissions(root / name, fs::perms::owner_all, ignored);
+        fs::remove_all(root);
+    }
+    static void touch(const fs::path& path) { std::ofstream(path) << "x"; }
+    void numbered_files(int count) {
+        for (int k = 0; k < count; ++k) touch(numbered(k));
+    }
+    // Runs the selector with "*.*"; answers the chosen name, and the
+    // chosen directory in `directory`.
+    std::string browse(std::string* directory = nullptr) {
+        std::string pattern = "*.*";
+        std::string name = "stale";
+        std::string chosen_directory = "stale";
+        browse_files(pattern, name, chosen_directory);
+        EXPECT_EQ(probe->steps_left(), 0u);
+        EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "the screen is restored";
+        if (directory != nullptr) *directory = chosen_directory;
+        return name;
+    }
+
+    probe_backend* probe = nullptr;
+    fs::path previous;
+    fs::path root;
+    std::vector<std::uint8_t> desktop;
+};
+
+probe_backend& tab(probe_backend& p) { return p.key(9, 15); }
+probe_backend& page_down(probe_backend& p) { return p.key(0, 81); }
+probe_backend& page_up(probe_backend& p) { return p.key(0, 73); }
+probe_backend& home(probe_backend& p) { return p.key(0, 71); }
+probe_backend& end(probe_backend& p) { return p.key(0, 79); }
+
+TEST_F(file_selector_test, dialog_layout) {
+    numbered_files(11);
+    fs::create_directory("sub");
+    probe->check([this] {
+             EXPECT_EQ(outline_mismatch(24, 48, 367, 319, 8), "") << "dialog rows 4-20, columns 4-46";
+             EXPECT_EQ(text_mismatch(5, 5, "Directory of", 1, 15), "");
+             EXPECT_EQ(text_mismatch(5, 18, root.string().substr(0, 28), 15, 8), "")
+                 << "the path cut to its first 28 characters";
+             EXPECT_EQ(text_mismatch(8, 5, "Files:", 1, 15), "");
+             EXPECT_EQ(text_mismatch(8, 21, "Subdirectories:", 1, 15), "");
+             EXPECT_EQ(text_mismatch(19, 5, "PgUp,PgDn,\x18,\x19 to scroll.", 1, 15), "");
+             EXPECT_EQ(cell_mismatch(10, 41, 'O', 14, 12), "");
+             EXPECT_EQ(cell_mismatch(10, 42, 'K', 15, 12), "");
+             EXPECT_EQ(cell_mismatch(14, 39, 'C', 14, 12), "");
+             EXPECT_EQ(text_mismatch(14, 40, "ANCEL", 15, 12), "");
+             EXPECT_EQ(text_mismatch(9, 5, "e00", 0, 12), "") << "the active list's highlight";
+             EXPECT_EQ(text_mismatch(9, 8, "          ", 12, 12), "");
+             EXPECT_EQ(text_mismatch(10, 5, "e01          ", 14, 0), "");
+             EXPECT_EQ(text_mismatch(9, 21, "..           ", 14, 0), "") << "no highlight when inactive";
+             EXPECT_EQ(text_mismatch(10, 21, "sub", 14, 0), "");
+             // The file list's bar (11 entries), thumb at its first row;
+             // no bar beside the subdirectories.
+             EXPECT_EQ(cell_mismatch(9, 18, 0x18, 7, 14), "");
+             EXPECT_EQ(cell_mismatch(10, 18, 0xB0, 14, 7), "");
+             EXPECT_EQ(cell_mismatch(18, 18, 0x19, 7, 14), "");
+             EXPECT_EQ(text_mismatch(9, 34, " ", 15, 15), "");
+         })
+        .esc();
+    EXPECT_EQ(browse(), "");
+    EXPECT_EQ(scroll_bar_colour, 7);
+    EXPECT_EQ(scroll_thumb_colour, 14);
+    EXPECT_EQ(scroll_spare_colour, 14);
+}
+
+TEST_F(file_selector_test, scroll_bar_only_past_ten_entries) {
+    for (const int count : {9, 10, 11, 25}) {
+        SCOPED_TRACE(count);
+        fs::remove_all(root);
+        fs::create_directory(root);
+        fs::current_path(root);
+        numbered_files(count);
+        probe->check([count] { EXPECT_EQ(scroll_bar_shown(18), count > 10); }).esc();
+        EXPECT_EQ(browse(), "");
+    }
+}
+
+TEST_F(file_selector_test, keys_on_a_long_list) {
+    numbered_files(25);
+    struct case_ {
+        const char* keys;
+        std::function<void(probe_backend&)> input;
+        int first;
+        int highlighted;
+    };
+    const std::vector<case_> cases = {
+        {"PgDn", [](probe_backend& p) { page_down(p); }, 9, 18},
+        {"PgDn PgDn", [](probe_backend& p) { page_down(page_down(p)); }, 15, 24},
+        {"End", [](probe_backend& p) { end(p); }, 15, 24},
+        {"End Home", [](probe_backend& p) { home(end(p)); }, 0, 0},
+        {"End PgUp", [](probe_backend& p) { page_up(end(p)); }, 0, 0},
+        {"End Up x10 scrolls a line back", [](probe_backend& p) { end(p); for (int i = 0; i < 10; ++i) p.up(); }, 14, 14},
+        {"Down x9", [](probe_backend& p) { for (int i = 0; i < 9; ++i) p.down(); }, 0, 9},
+        {"Down x10 scrolls a line", [](probe_backend& p) { for (int i = 0; i < 10; ++i) p.down(); }, 1, 10},
+        {"Down x30 stops at the end", [](probe_backend& p) { for (int i = 0; i < 30; ++i) p.down(); }, 15, 24},
+        {"Up at the top stays", [](probe_backend& p) { p.up(); }, 0, 0},
+        {"End Up scrolls back within the rows", [](probe_backend& p) { end(p).up(); }, 15, 23},
+        {"other keys are ignored", [](probe_backend& p) { p.type("x").left().f1(); }, 0, 0},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.keys);
+        c.input(*probe);
+        probe->check([&c] {
+                 EXPECT_EQ(list_rows(files_col), numbered_rows(c.first, c.highlighted));
+                 // The thumb shows first + pos of 25 in the 8 rows between the arrows.
+                 EXPECT_EQ(cell(10 + c.highlighted * 8 / 25, 18).ch, 0xB0);
+             })
+            .enter();
+        std::string directory;
+        EXPECT_EQ(browse(&directory), numbered(c.highlighted));
+        EXPECT_EQ(directory, root.string());
+    }
+}
+
+TEST_F(file_selector_test, keys_on_a_short_list_wrap) {
+    numbered_files(3);
+    struct case_ {
+        const char* keys;
+        std::function<void(probe_backend&)> input;
+        std::string chosen;
+    };
+    const std::vector<case_> cases = {
+        {"Enter", [](probe_backend&) {}, "e00"},
+        {"Down on the third wraps to the first", [](probe_backend& p) { p.down().down().down(); }, "e00"},
+        {"Up on the first wraps to the third", [](probe_backend& p) { p.up(); }, "e02"},
+        {"PgDn", [](probe_backend& p) { page_down(p); }, "e02"},
+        {"End", [](probe_backend& p) { end(p); }, "e02"},
+        {"End PgUp", [](probe_backend& p) { page_up(end(p)); }, "e00"},
+        {"End Home", [](probe_backend& p) { home(end(p)); }, "e00"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.keys);
+        c.input(*probe);
+        probe->enter();
+        EXPECT_EQ(browse(), c.chosen);
+    }
+}
+
+TEST_F(file_selector_test, no_files_opens_on_the_subdirectories_and_tab_stays) {
+    fs::create_directory("only");
+    touch("only/.hidden");
+    fs::current_path("only");
+    probe->check([] {
+             EXPECT_EQ(list_rows(files_col), std::vector<std::string>{});
+             EXPECT_EQ(list_rows(subdirectories_col), std::vector<std::string>{">.."});
+         });
+    tab(*probe)
+        .check([] { EXPECT_EQ(list_rows(subdirectories_col), std::vector<std::string>{">.."}); })
+        .enter()  // still the subdirectory list: enters ".."
+        .check([] {
+            EXPECT_EQ(list_rows(files_col), std::vector<std::string>{});
+            EXPECT_EQ(list_rows(subdirectories_col), (std::vector<std::string>{">..", "only"}));
+        })
+        .esc();
+    EXPECT_EQ(browse(), "");
+    EXPECT_EQ(fs::current_path(), root) << "Cancel leaves the directory entered current";
+}
+
+TEST_F(file_selector_test, names_are_listed_and_returned_as_stored) {
+    touch("MixedCase.QMR");
+    touch("a_name_longer_than_13.qmr");
+    touch("lower.qmr");
+    touch(".hidden.qmr");
+    fs::create_directory("Sub");
+    fs::create_directory(".cache");
+    fs::create_symlink("loop", "loop");
+    probe->check([] {
+             EXPECT_EQ(list_rows(files_col),
+                       (std::vector<std::string>{">MixedCase.QMR", "a_name_longer", "lower.qmr"}));
+             EXPECT_EQ(list_rows(subdirectories_col), (std::vector<std::string>{"..", "Sub"}));
+             EXPECT_FALSE(scroll_bar_shown(18)) << "the cut name leaves the bar column alone";
+         })
+        .down()
+        .enter();
+    EXPECT_EQ(browse(), "a_name_longer_than_13.qmr");
+    probe->enter();
+    EXPECT_EQ(browse(), "MixedCase.QMR");
+}
+
+TEST_F(file_selector_test, entering_subdirectories) {
+    fs::create_directories("sub/deeper");
+    numbered_files(12);
+    touch("sub/design.qmr");
+    fs::create_directory_symlink(".", "back");
+    struct case_ {
+        const char* what;
+        std::function<void(probe_backend&)> input;
+        fs::path current;  // relative to root
+        std::string chosen;
+    };
+    const std::vector<case_> cases = {
+        {"enter sub, choose its file",
+         [](probe_backend& p) {
+             tab(p).down().down().enter();  // "..", "back", "sub"
+             p.check([] {
+                 EXPECT_EQ(list_rows(files_col), std::vector<std::string>{"design.qmr"})
+                     << "no highlight: the subdirectory list stays active";
+                 EXPECT_EQ(list_rows(subdirectories_col), (std::vector<std::string>{">..", "deeper"}));
+                 EXPECT_FALSE(scroll_bar_shown(18)) << "the bar of the 12 files is gone";
+             });
+             tab(p).enter();
+         },
+         "sub", "design.qmr"},
+        {"enter sub, cancel",
+         [](probe_backend& p) { tab(p).down().down().enter().esc(); }, "sub", ""},
+        {"enter sub then ..", [](probe_backend& p) { tab(p).down().down().enter().enter().esc(); }, ".", ""},
+        {"a link to the directory itself keeps the path",
+         [this](probe_backend& p) {
+             tab(p).down().enter().check([this] {
+                 EXPECT_EQ(text_mismatch(5, 18, root.string().substr(0, 28), 15, 8), "");
+             });
+             tab(p).enter();
+         },
+         ".", "e00"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::current_path(root);
+        c.input(*probe);
+        std::string directory;
+        EXPECT_EQ(browse(&directory), c.chosen);
+        EXPECT_EQ(fs::current_path(), fs::canonical(root / c.current));
+        EXPECT_EQ(directory, c.chosen.empty() ? "" : fs::canonical(root / c.current).string());
+    }
+}
+
+TEST_F(file_selector_test, a_subdirectory_that_cannot_be_entered_or_read) {
+    fs::create_directories("locked");
+    touch("locked/inside.qmr");
+    fs::create_directories("sub/passage");
+    touch("sub/passage/inside.qmr");
+    ::chmod("locked", 0);
+    ::chmod("sub/passage", S_IXUSR);
+    const permissions_enforced enforced;
+    if (DIR* d = ::opendir("locked")) {
+        ::closedir(d);
+        GTEST_SKIP() << "file permissions are not enforced for this user";
+    }
+    probe->down()
+        .enter()  // "locked": not entered
+        .check([] {
+            EXPECT_EQ(list_rows(subdirectories_col), (std::vector<std::string>{">..", "locked", "sub"}));
+        })
+        .down()
+        .down()
+        .enter()  // "sub"
+        .down()
+        .enter()  // "passage": entered, nothing can be listed but the way out
+        .check([] {
+            EXPECT_EQ(list_rows(files_col), std::vector<std::string>{});
+            EXPECT_EQ(list_rows(subdirectories_col), std::vector<std::string>{">.."});
+        })
+        .enter()
+        .check([] { EXPECT_EQ(list_rows(subdirectories_col), (std::vector<std::string>{">..", "passage"})); })
+        .esc();
+    EXPECT_EQ(browse(), "");
+    EXPECT_EQ(fs::current_path(), root / "sub");
+}
+
+TEST_F(file_selector_test, a_subdirectory_that_vanished_before_it_was_entered) {
+    fs::create_directories("gone");
+    touch("here.qmr");
+    tab(*probe)
+        .down()
+        .check([this] { fs::remove(root / "gone"); })
+        .enter()
+        .check([] {
+            EXPECT_EQ(list_rows(subdirectories_col), std::vector<std::string>{">.."});
+            EXPECT_EQ(list_rows(files_col), std::vector<std::string>{"here.qmr"});
+        });
+    tab(*probe).enter();
+    EXPECT_EQ(browse(), "here.qmr");
+    EXPECT_EQ(fs::current_path(), root);
+}
+
+TEST_F(file_selector_test, mouse_selects_only_and_buttons_choose) {
+    numbered_files(3);
+    fs::create_directory("sub");
+    struct case_ {
+        const char* what;
+        std::function<void(probe_backend&)> input;
+        std::string chosen;
+    };
+    const std::vector<case_> cases = {
+        {"a click on a file highlights it; OK chooses",
+         [](probe_backend& p) {
+             p.click(10, 8).check([] {
+                 EXPECT_EQ(list_rows(files_col), (std::vector<std::string>{"e00", ">e01", "e02"}));
+             });
+             p.click(10, 42);
+         },
+         "e01"},
+        {"a click on row 4 of 3 files highlights 4 mod 3", [](probe_backend& p) { p.click(13, 6).enter(); },
+         "e01"},
+        {"a click on the last column of the list", [](probe_backend& p) { p.click(11, 17).enter(); }, "e02"},
+        {"CANCEL", [](probe_backend& p) { p.click(9, 5).click(14, 44); }, ""},
+        {"a click beside everything is ignored", [](probe_backend& p) { p.click(6, 30).click(21, 5).enter(); },
+         "e00"},
+        {"a click on the subdirectories makes them active",
+         [](probe_backend& p) {
+             p.click(10, 22).check([] {
+                 EXPECT_EQ(list_rows(files_col), (std::vector<std::string>{"e00", "e01", "e02"}));
+                 EXPECT_EQ(list_rows(subdirectories_col), (std::vector<std::string>{"..", ">sub"}));
+             });
+             p.click(9, 5).enter();
+         },
+         "e00"},
+        {"a click on an empty row of the subdirectories", [](probe_backend& p) { p.click(18, 25); tab(p).enter(); },
+         "e00"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.input(*probe);
+        EXPECT_EQ(browse(), c.chosen);
+    }
+}
+
+TEST_F(file_selector_test, clicks_on_the_scroll_bar_ends) {
+    numbered_files(25);
+    struct case_ {
+        const char* what;
+        std::function<void(probe_backend&)> input;
+        std::string chosen;
+    };
+    const std::vector<case_> cases = {
+        {"row 18 acts as Down", [](probe_backend& p) { p.click(18, 18).click(18, 18); }, "e02"},
+        {"row 17 acts as PgDn", [](probe_backend& p) { p.click(17, 18); }, "e18"},
+        {"row 10 acts as PgUp", [](probe_backend& p) { p.click(17, 18).click(17, 18).click(10, 18); }, "e00"},
+        {"row 9 acts as Up", [](probe_backend& p) { p.click(17, 18).click(9, 18); }, "e17"},
+        {"the rows between do nothing", [](probe_backend& p) { p.click(13, 18); }, "e00"},
+        {"the file bar makes the file list active",
+         [](probe_backend& p) { tab(p).click(18, 18); }, "e01"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.input(*probe);
+        probe->enter();
+        EXPECT_EQ(browse(), c.chosen);
+    }
+}
+
+TEST_F(file_selector_test, a_pattern_lists_matching_names_only) {
+    touch("a.qmr");
+    touch("b.QMR");
+    touch("notes.txt");
+    fs::create_directory("dir.qmr");
+    fs::create_directory("other");
+    std::string pattern = "*.qmr";
+    probe->check([] {
+             EXPECT_EQ(list_rows(files_col), std::vector<std::string>{">a.qmr"});
+             EXPECT_EQ(list_rows(subdirectories_col), (std::vector<std::string>{"..", "dir.qmr"}));
+         })
+        .esc();
+    std::string name;
+    std::string directory;
+    browse_files(pattern, name, directory);
+
+    std::string empty;
+    probe->check([] {
+             EXPECT_EQ(list_rows(files_col), (std::vector<std::string>{">a.qmr", "b.QMR", "notes.txt"}));
+         })
+        .esc();
+    browse_files(empty, name, directory);
+    EXPECT_EQ(empty, "*.*") << "an empty pattern is replaced in the caller's string";
+}
+
+}  // namespace
