@@ -6,44 +6,18 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
-#include <linux/capability.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/critical_error.h"
 #include "platform/file_services.h"
+#include "testing/permissions_enforced.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// While one lives, the thread obeys file permissions even when it runs as
-// root: the two capabilities that override them are taken out of the
-// effective set (they stay permitted, so they come back at the end).
-class permissions_enforced {
-public:
-    permissions_enforced() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~permissions_enforced() {
-        if (active_) ::syscall(SYS_capset, &header_, saved_);
-    }
-    permissions_enforced(const permissions_enforced&) = delete;
-    permissions_enforced& operator=(const permissions_enforced&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
 
 std::string describe(const std::vector<directory_entry>& entries) {
     std::string text;

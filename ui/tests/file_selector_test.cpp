@@ -8,44 +8,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <linux/capability.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "probe_backend.h"
+#include "testing/permissions_enforced.h"
+#include "testing/probe_backend.h"
+#include "testing/screen_cells.h"
 #include "ui/screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// While one lives, the thread obeys file permissions even when it runs as
-// root (the capabilities that override them leave the effective set).
-class permissions_enforced {
-public:
-    permissions_enforced() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~permissions_enforced() {
-        if (active_) ::syscall(SYS_capset, &header_, saved_);
-    }
-    permissions_enforced(const permissions_enforced&) = delete;
-    permissions_enforced& operator=(const permissions_enforced&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
 
 constexpr int files_col = 5;
 constexpr int subdirectories_col = 21;
