@@ -4,6 +4,7 @@
 //
 //   qmr report DESIGN.qmr [--moment IN_LB] [--head-factor C] [--hub yes|no]
 //                         [--bolt-area ignore|stop] [--json] [-o FILE]
+//                         [--rigidity [--modulus E_DESIGN[,E_AMBIENT]]]
 //   qmr show DESIGN.qmr
 //   qmr new DESIGN.qmr [--force] [name=value ...]
 //   qmr set DESIGN.qmr name=value ...
@@ -37,6 +38,7 @@
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 #include "app/qmr/design_analysis.h"
+#include "app/qmr/rigidity.h"
 #include "app/qmr/size_command.h"
 #include "files/design_file.h"
 #include "files/number_text.h"
@@ -233,8 +235,8 @@ const char* outcome_name(analysis_outcome outcome) {
     return "unknown";
 }
 
-std::string json_text(const std::string& name, analysis_outcome outcome,
-                      const std::vector<std::string>& messages) {
+nlohmann::ordered_json json_document(const std::string& name, analysis_outcome outcome,
+                                     const std::vector<std::string>& messages) {
     nlohmann::ordered_json root;
     root["file"] = name;
     root["outcome"] = outcome_name(outcome);
@@ -268,6 +270,10 @@ std::string json_text(const std::string& name, analysis_outcome outcome,
     std::vector<std::string> utf8_messages;
     for (const auto& message : messages) utf8_messages.push_back(cp437_to_utf8(message));
     root["messages"] = utf8_messages;
+    return root;
+}
+
+std::string json_text(const nlohmann::ordered_json& root) {
     // A file name that is not UTF-8 is shown with replacement characters.
     return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
@@ -325,20 +331,64 @@ struct report_options {
     analysis_option_text analysis;
     bool json = false;
     std::string output;
+    bool rigidity = false;
+    std::string modulus;  // E_DESIGN[,E_AMBIENT]; empty: the design's flange_modulus
 };
+
+bool positive_finite(double value) { return value > 0.0 && std::isfinite(value); }
+
+// --modulus E_DESIGN[,E_AMBIENT]: one modulus stands for both temperatures.
+bool parse_modulus_option(const std::string& text, double& design_psi, double& ambient_psi) {
+    const auto comma = text.find(',');
+    const std::string first = text.substr(0, comma);
+    const std::string second = comma == std::string::npos ? first : text.substr(comma + 1);
+    if (!parse_number_option("report", "--modulus", first, design_psi) ||
+        !parse_number_option("report", "--modulus", second, ambient_psi))
+        return false;
+    if (positive_finite(design_psi) && positive_finite(ambient_psi)) return true;
+    say("qmr report: --modulus: a modulus must be above zero: " + text);
+    return false;
+}
 
 int run_report(const report_options& options) {
     analysis_answers given;
     if (!parse_analysis_options("report", options.analysis, given)) return exit_failure;
+    double modulus_design_psi = 0.0;
+    double modulus_ambient_psi = 0.0;
+    if (options.rigidity && !options.modulus.empty() &&
+        !parse_modulus_option(options.modulus, modulus_design_psi, modulus_ambient_psi))
+        return exit_failure;
     command_line_prompt answers(given);
     if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
+    const bool rigidity = options.rigidity && rigidity_applies();
+    if (options.rigidity && !rigidity)
+        say("qmr report: the rigidity check does not apply: raised-face flanges only");
+    if (rigidity && options.modulus.empty()) {
+        if (!positive_finite(flange_design.flange_modulus)) {
+            say("qmr report: --rigidity needs --modulus E_DESIGN[,E_AMBIENT]: the design's "
+                "flange_modulus is not above zero");
+            return exit_failure;
+        }
+        modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
+    }
 
     const analysis_outcome outcome = run_analysis_steps();
     const bool completed = outcome == analysis_outcome::completed;
+    std::optional<flange_rigidity> rigidity_figures;
+    if (completed && rigidity)
+        rigidity_figures = compute_flange_rigidity(modulus_design_psi, modulus_ambient_psi,
+                                                   given.hub == "yes");
 
     std::string text;
-    if (options.json) text = json_text(options.design, outcome, answers.messages);
-    else if (completed) text = report_text();
+    if (options.json) {
+        nlohmann::ordered_json root = json_document(options.design, outcome, answers.messages);
+        if (rigidity_figures) root["rigidity"] = rigidity_json(*rigidity_figures);
+        else if (options.rigidity && completed) root["rigidity"] = {{"applies", false}};
+        text = json_text(root);
+    } else if (completed) {
+        text = report_text();
+        if (rigidity_figures) text += rigidity_text(*rigidity_figures);
+    }
     if (!text.empty()) {
         const bool written = options.output.empty()
                                  ? write_standard_output(text)
@@ -456,6 +506,12 @@ int main(int argc, char** argv) {
         app.add_subcommand("report", "Analyse a design file and write its report to standard output");
     report_command->add_option("design", report.design, "Design file (.qmr)")->required();
     add_analysis_options(report_command, report.analysis);
+    report_command->add_flag("--rigidity", report.rigidity,
+                             "Raised face: append the flange rigidity index J for both conditions");
+    report_command->add_option("--modulus", report.modulus,
+                               "Flange modulus of elasticity for --rigidity, psi, at design and "
+                               "ambient temperature (default the design's flange_modulus)")
+        ->option_text("E_DESIGN[,E_AMBIENT]");
     report_command->add_flag("--json", report.json, "Write one JSON object instead of the report");
     report_command->add_option("-o,--output", report.output,
                                "Write to FILE (DOS text, CR LF) instead of standard output")
