@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/input_wait.h"
 #include "platform/video_backend.h"
 
 namespace {
@@ -14,11 +15,8 @@ bool keyboard_key_waiting() {
 }
 
 bios_key keyboard_read_key() {
-    while (!keyboard_key_waiting()) {
-        video_backend* backend = current_video_backend();
-        if (backend == nullptr) return {0, 0};  // no input can ever arrive
-        backend->wait();
-    }
+    while (!keyboard_key_waiting())
+        if (!input_wait()) return {0, 0};  // no input can ever arrive
     const bios_key key = key_queue.front();
     key_queue.pop_front();
     return key;

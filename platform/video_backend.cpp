@@ -22,8 +22,6 @@ void install_video_backend(std::unique_ptr<video_backend> backend) {
 
 video_backend* current_video_backend() { return current.get(); }
 
-std::unique_ptr<video_backend> create_headless_backend_from_environment(std::string& why);
-
 std::unique_ptr<video_backend> create_video_backend(std::string& why) {
     const char* video = std::getenv("QUENMAR_VIDEO");
     if (video != nullptr && std::string_view(video) == "headless")

@@ -14,12 +14,13 @@
 // was installed before (tests install the headless backend directly),
 // calls open() once, and surface_leave_mode() calls close().  pump() runs
 // inside every keyboard test, key read and mouse read; wait() runs only in
-// wait_event, when no key is waiting and no button is held;
-// wait_for_change() in the loops that wait for a held button's release.
+// input_wait (platform/input_wait.h), when no key is waiting and no button
+// is held; wait_for_change() in the loops that wait for a held button's
+// release.
 //
-// Who: platform/graphics_surface.cpp, platform/keyboard.cpp and
-// platform/mouse_driver.cpp call the backend; nothing above the platform
-// layer sees it.
+// Who: platform/graphics_surface.cpp, platform/input_wait.cpp,
+// platform/keyboard.cpp and platform/mouse_driver.cpp call the backend;
+// nothing above the platform layer sees it.
 #pragma once
 
 #include <memory>

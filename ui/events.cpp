@@ -1,8 +1,8 @@
 #include "ui/events.h"
 
+#include "platform/input_wait.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/video_backend.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -32,12 +32,10 @@ bool test_pending() {
 
 void wait_event() {
     event_source = event_none;
-    while (!test_pending()) {
-        video_backend* backend = current_video_backend();
-        if (backend == nullptr) return;  // no display: no input will come
-        // Sleeps until the system has input; a held button never gets here.
-        backend->wait();
-    }
+    // Sleeps until the system has input; a held button never gets here.
+    // Without a display no input will come.
+    while (!test_pending())
+        if (!input_wait()) return;
 }
 
 int poll_event() {

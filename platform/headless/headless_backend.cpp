@@ -315,8 +315,6 @@ bool read_whole_file(const std::string& path, std::string& text, std::string& er
 
 }  // namespace
 
-// The backend QUENMAR_VIDEO=headless asks for, its script from the file that
-// QUENMAR_SCRIPT names (no script: the first wait for input ends the run).
 std::unique_ptr<video_backend> create_headless_backend_from_environment(std::string& why) {
     std::string script;
     const char* path = std::getenv("QUENMAR_SCRIPT");

@@ -62,8 +62,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class video_backend;
+
+// The backend that QUENMAR_VIDEO=headless asks for (create_video_backend in
+// platform/video_backend.h calls it), its script read from the file that
+// QUENMAR_SCRIPT names; without a script the first wait for input ends the
+// run.  Answers nullptr with `why` set when the script cannot be read or is
+// not understood.
+std::unique_ptr<video_backend> create_headless_backend_from_environment(std::string& why);
 
 // Parses `script` and installs the headless backend with it (an empty script
 // is fine for tests that push their input themselves).  Answers false with
