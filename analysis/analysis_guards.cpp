@@ -11,7 +11,7 @@
 namespace {
 
 struct field_message {
-    design_field field;
+    real_input field;
     const char* message;
 };
 
@@ -51,7 +51,7 @@ constexpr field_message group_messages[] = {
     {&flange_design_record::pressure, pressure},
 };
 
-const char* group_message(design_field field) {
+const char* group_message(real_input field) {
     for (const auto& entry : group_messages) {
         if (entry.field == field) {
             return entry.message;
@@ -62,8 +62,8 @@ const char* group_message(design_field field) {
 
 }  // namespace
 
-int report_non_finite(std::initializer_list<design_field> fields, bool with_moment) {
-    for (design_field field : fields) {
+int report_non_finite(std::initializer_list<real_input> fields, bool with_moment) {
+    for (real_input field : fields) {
         if (!std::isfinite(flange_design.*field)) {
             prompt().message_box(bell::none, group_message(field));
             return 0;

@@ -12,19 +12,20 @@
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 
-using design_field = double flange_design_record::*;
+// One real input of the design record, as a member of flange_design.
+using real_input = double flange_design_record::*;
 
 // Shows the insufficient-data message of the first non-finite value among
 // `fields` (then external_moment when `with_moment`) and answers 0; answers 1
 // when there is none.
-int report_non_finite(std::initializer_list<design_field> fields, bool with_moment);
+int report_non_finite(std::initializer_list<real_input> fields, bool with_moment);
 
 // Answers 1 when every listed field of flange_design (and external_moment
 // when `with_moment`) is finite.  Otherwise shows, without a bell, the
 // insufficient-data message of the group of the first non-finite field in
 // the order listed (external_moment last) and answers 0.  The fields are
 // template arguments so that the common all-finite case is one branch.
-template <design_field... fields>
+template <real_input... fields>
 int inputs_finite(bool with_moment) {
     const int finite = (static_cast<int>(std::isfinite(flange_design.*fields)) & ...) &
                        static_cast<int>(!with_moment || std::isfinite(external_moment));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/events.h"
+#include "ui/highlight_list.h"
 #include "ui/screen.h"
 #include "ui/widget_support.h"
 #include "ui/window.h"
@@ -42,76 +43,52 @@ std::int16_t choice_list(std::int16_t row, std::int16_t col, const item_list& li
     draw_text_centred(row, (col + col + width) / 2, list.title, list_fill, list_border);
     mouse_show();
 
-    int e = 0;
-    for (;;) {  // item e highlighted
-        mouse_hide();
-        window* highlight = highlight_item(static_cast<std::int16_t>(row + 1 + e), col,
-                                           static_cast<std::int16_t>(width), list.items[e]);
-        mouse_show();
-        int key = 0;
-        for (bool waiting = true; waiting;) {
-            wait_event();
-            const int event = get_event();
-            waiting = false;
-            if (event == 13) {
-                key = item_hot_letter(list.items[e]);
-            } else if (event == key_f1 || event == right_button) {
-                // The right button is held until released: end that event
-                // first, so one click runs the help once.
-                if (event == right_button) flush_event();
-                if (list.items[e].help != nullptr) list.items[e].help();
-                waiting = true;
-            } else if (event == left_button) {
-                flush_event();
-                if (mouse_in_cells(row + 1, col, row + count, right) != 0) {
-                    e = mouse_state->row - row - 1;
-                    key = item_hot_letter(list.items[e]);
-                } else {
-                    key = 27;
-                }
-            } else {
-                key = event;
-            }
-        }
-        close_window(highlight, 0);
+    highlight_list walk;
+    walk.top_row = static_cast<std::int16_t>(row + 1);
+    walk.left = col;
+    walk.right = right;
+    walk.count = count;
+    walk.open_bar = [&](int i) {
+        return highlight_item(static_cast<std::int16_t>(row + 1 + i), col,
+                              static_cast<std::int16_t>(width), list.items[i]);
+    };
+    walk.chosen = [&](int i) { return static_cast<int>(item_hot_letter(list.items[i])); };
+    walk.help = [&](int i) {
+        if (list.items[i].help != nullptr) list.items[i].help();
+    };
+    walk.help_on_right_button = true;
 
-        if (key == 27) {
-            close_window(box, 0);
-            return 27;
-        } else if (key == key_up) {
-            e = (e - 1 + count) % count;
-        } else if (key == key_down) {
-            e = (e + 1) % count;
-        } else if (key >= 32 && key <= 127) {
-            for (int i = 0; i < count; ++i) {
-                const item& chosen = list.items[i];
-                if (capital(item_hot_letter(chosen)) != capital(key)) continue;
-                key = capital(item_hot_letter(chosen));
-                mouse_hide();
-                window* bar = highlight_item(static_cast<std::int16_t>(row + 1 + i), col,
-                                             static_cast<std::int16_t>(width), chosen);
-                if (chosen.mode == 1) {
-                    mouse_show();
-                    if (chosen.value_action != nullptr)
-                        key = chosen.value_action();
-                    else if (chosen.action != nullptr)
-                        chosen.action();
-                    close_window(bar, 1);
-                    close_window(box, 0);
-                    return static_cast<std::int16_t>(capital(key));
-                }
-                // Mode 0 (and any other mode): close, then run the action.
+    int e = 0;
+    int key = highlight_list_step(walk, e);
+    if (key >= 32 && key <= 127) {
+        for (int i = 0; i < count; ++i) {
+            const item& chosen = list.items[i];
+            if (capital(item_hot_letter(chosen)) != capital(key)) continue;
+            key = capital(item_hot_letter(chosen));
+            mouse_hide();
+            window* bar = highlight_item(static_cast<std::int16_t>(row + 1 + i), col,
+                                         static_cast<std::int16_t>(width), chosen);
+            if (chosen.mode == 1) {
+                mouse_show();
+                if (chosen.value_action != nullptr)
+                    key = chosen.value_action();
+                else if (chosen.action != nullptr)
+                    chosen.action();
                 close_window(bar, 1);
                 close_window(box, 0);
-                mouse_show();
-                if (chosen.action != nullptr) chosen.action();
-                return static_cast<std::int16_t>(key);
+                return static_cast<std::int16_t>(capital(key));
             }
+            // Mode 0 (and any other mode): close, then run the action.
+            close_window(bar, 1);
             close_window(box, 0);
-            return static_cast<std::int16_t>(capital(key));
-        } else {
-            close_window(box, 0);
+            mouse_show();
+            if (chosen.action != nullptr) chosen.action();
             return static_cast<std::int16_t>(key);
         }
+        close_window(box, 0);
+        return static_cast<std::int16_t>(capital(key));
     }
+    // Esc, a click outside the items, or a key that is no letter.
+    close_window(box, 0);
+    return static_cast<std::int16_t>(key);
 }

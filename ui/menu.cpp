@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/events.h"
+#include "ui/highlight_list.h"
 #include "ui/screen.h"
 #include "ui/widget_support.h"
 #include "ui/window.h"
@@ -145,53 +146,36 @@ std::int16_t pulldown(std::int16_t row, std::int16_t left, std::int16_t right, s
         draw_text(row, c, menu.title, menu_fill, menu_border);
         mouse_show();
 
+        highlight_list walk;
+        walk.top_row = static_cast<std::int16_t>(row + 1);
+        walk.left = c;
+        walk.right = r;
+        walk.count = items;
+        walk.open_bar = [&](int i) {
+            return highlight_item(static_cast<std::int16_t>(row + 1 + i), c, r, menu.items[i]);
+        };
+        walk.chosen = [&](int i) { return capital(item_hot_letter(menu.items[i])); };
+        walk.help = [&](int i) {
+            if (menu.items[i].help != nullptr) menu.items[i].help();
+        };
+        // A click on the bar opens the title clicked; on this menu's own
+        // title it changes nothing.
+        walk.click_elsewhere = [&]() -> int {
+            if (mouse_in_cells(row, left, row, right) == 0) return 27;
+            const int j = title_under_pointer(count, bar);
+            if (j == m) return keep_waiting;
+            if (j < 0) return 27;
+            m = j;
+            return left_button;
+        };
+
         int h = 0;
         bool reopen = false;
-        while (!reopen) {  // item h highlighted
-            mouse_hide();
-            window* highlight = highlight_item(static_cast<std::int16_t>(row + 1 + h), c, r, menu.items[h]);
-            mouse_show();
-            int key = 0;
-            for (bool waiting = true; waiting;) {
-                wait_event();
-                const int event = get_event();
-                waiting = false;
-                if (event == 13) {
-                    key = capital(item_hot_letter(menu.items[h]));
-                } else if (event == key_f1) {
-                    if (menu.items[h].help != nullptr) menu.items[h].help();
-                    waiting = true;
-                } else if (event == left_button) {
-                    flush_event();
-                    if (mouse_in_cells(row + 1, c, row + menu.count, r) != 0) {
-                        h = mouse_state->row - row - 1;
-                        key = capital(item_hot_letter(menu.items[h]));
-                    } else if (mouse_in_cells(row, left, row, right) != 0) {
-                        const int j = title_under_pointer(count, bar);
-                        if (j == m) {
-                            waiting = true;
-                        } else if (j >= 0) {
-                            m = j;
-                            key = left_button;
-                        } else {
-                            key = 27;
-                        }
-                    } else {
-                        key = 27;
-                    }
-                } else {
-                    key = event;
-                }
-            }
-            close_window(highlight, 0);
-
+        while (!reopen) {
+            const int key = highlight_list_step(walk, h);
             if (key == 27) {
                 shown.close(0);
                 return 27;
-            } else if (key == key_up) {
-                h = (h - 1 + items) % items;
-            } else if (key == key_down) {
-                h = (h + 1) % items;
             } else if (key == key_left) {
                 shown.close(0);
                 m = (m - 1 + count) % count;
