@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "analysis/flange_design.h"
+#include "app/file_commands.h"
 #include "app/preview.h"
 #include "app/shell.h"
 
@@ -21,14 +22,14 @@ void flange_category_command() {
 
 }  // namespace
 
-// Commands of later parts of the program (New, Open, Save, printing,
+// Commands of later parts of the program (New, Open, printing,
 // Analyze, the preview, the data screens, help) have no action yet:
 // choosing them closes the menu and does nothing else.
 const item file_items[7] = {
     {"New", 0},
     {"Open file...", 0},
-    {"Save file", 0},
-    {"save As...", 5},
+    {"Save file", 0, save_command},
+    {"save As...", 5, save_as_command},
     {"Print/View Report...", 0},
     {"Change print device...", 0},
     {"eXit to DOS", 1, exit_command},
@@ -77,7 +78,7 @@ const item_list menu_bar[menu_count] = {
 icon icon_bar[icon_count] = {
     {"help.ico", 592, 48, nullptr, nullptr, nullptr},
     {"open.ico", 592, 80, nullptr, nullptr, nullptr},
-    {"save.ico", 592, 112, nullptr, nullptr, nullptr},
+    {"save.ico", 592, 112, nullptr, nullptr, save_as_command},
     {"calc.ico", 592, 144, nullptr, nullptr, nullptr},
     {"print.ico", 592, 176, nullptr, nullptr, nullptr},
     {"view.ico", 592, 208, nullptr, nullptr, nullptr},

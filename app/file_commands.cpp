@@ -1,0 +1,67 @@
+#include "app/file_commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "analysis/flange_design.h"
+#include "app/desktop.h"
+#include "app/globals.h"
+#include "files/design_file.h"
+#include "ui/events.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr char title_prefix[] = " QUENMAR v4.01 - ";
+constexpr std::size_t name_size_chars = 8;
+
+// " QUENMAR v4.01 - NAME ": the name is cut so that the title, its closing
+// blank included, fits the title's 40 characters.
+void show_design_title() {
+    constexpr int name_room_chars =
+        static_cast<int>(title_text_size - 1 - (sizeof title_prefix - 1) - 1);
+    std::snprintf(title_text, title_text_size, "%s%.*s ", title_prefix, name_room_chars,
+                  design_file_name);
+    draw_title_row();
+}
+
+}  // namespace
+
+void save_command() {
+    if (design_file_name[0] == '\0') {
+        save_as_command();
+        return;
+    }
+    save_file(design_file_name);
+}
+
+void save_as_command() {
+    mouse_hide();
+    window* dialog = open_window(7, 5, 12, 51, 3, 15, 1);
+    window* title_bar = open_label_bar(7, 5, 51, "Save Flange Description", 0, 7, 15, 0, 0, label_left);
+    draw_text(9, 7, "Enter name of file:", 15, 3);
+    draw_text(11, 7, "8 chars max (.QMR extension will be added)", 11, 3);
+    mouse_show();
+
+    if (edit_line(9, 27, name_size_chars, design_file_name, 1) == 0) {
+        close_window(title_bar, 1);
+        close_window(dialog, 0);
+        return;
+    }
+    mouse_hide();
+    std::strcat(design_file_name, ".qmr");
+    draw_text(9, 27, design_file_name, 15, 3);
+
+    window* description_box = open_window(11, 8, 16, 76, 11, 1, 1);
+    draw_text(12, 10, "Enter a description for this file (65 chars max)", 1, 11);
+    mouse_show();
+    const std::int16_t typed = edit_line(14, 10, description_size - 1, description, 1);
+    close_window(description_box, 0);
+    if (typed != 0) save_file(design_file_name);
+
+    show_design_title();
+    close_window(title_bar, 1);
+    close_window(dialog, 0);
+}
