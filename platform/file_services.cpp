@@ -1,8 +1,11 @@
 #include "platform/file_services.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -298,6 +301,37 @@ read_line_result platform_file::read_line(std::string& line) {
     }
 }
 
+std::string_view platform_file::buffered_bytes() {
+    if (buffer_start_ == buffer_.size() && !at_end_) {
+        // A failed read ends the file for the scanner, for good (until a
+        // rewind): asking the device again and again would never end.
+        if (!fill_buffer()) {
+            at_end_ = true;
+            return {};
+        }
+    }
+    return {buffer_.data() + buffer_start_, buffer_.size() - buffer_start_};
+}
+
+void platform_file::take_bytes(std::size_t count) {
+    buffer_start_ = std::min(buffer_.size(), buffer_start_ + count);
+}
+
+bool platform_file::rewind() {
+    if (descriptor_ < 0) {
+        error_ = EBADF;
+        return false;
+    }
+    if (::lseek(descriptor_, 0, SEEK_SET) < 0) {
+        error_ = errno;
+        return false;
+    }
+    buffer_.clear();
+    buffer_start_ = 0;
+    at_end_ = false;
+    return true;
+}
+
 bool platform_file::flush() {
     if (descriptor_ < 0) {
         error_ = EBADF;
@@ -369,6 +403,32 @@ bool remove_file(const std::string& path, int& error) {
         if (should_retry(error, true, ignored)) continue;
         return ignored;
     }
+}
+
+std::string search_file_along_path(const std::string& name,
+                                   const std::vector<std::string>& more_folders) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    if (error) return {};
+    std::vector<std::string> folders{""};
+    if (const char* path = std::getenv("PATH"); path != nullptr) {
+        const std::string_view list(path);
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t colon = list.find(':', start);
+            folders.emplace_back(list.substr(start, colon == std::string_view::npos ? colon : colon - start));
+            if (colon == std::string_view::npos) break;
+            start = colon + 1;
+        }
+    }
+    folders.insert(folders.end(), more_folders.begin(), more_folders.end());
+    for (const std::string& folder : folders) {
+        const fs::path candidate = (current / folder / name).lexically_normal();
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0) return candidate.string();
+    }
+    return {};
 }
 
 namespace file_fault_injection {

@@ -82,6 +82,17 @@ public:
     // line without an end still comes back as a line.
     read_line_result read_line(std::string& line);
 
+    // For line scanners: the bytes read ahead and not yet taken, as they are
+    // in the file (in text mode too: a CR before an LF is still there),
+    // reading more first when none are left.  Empty at the end of the file;
+    // a failed read (error() then holds the errno) ends the file for it
+    // until rewind().
+    std::string_view buffered_bytes();
+    // Takes the first `count` bytes of what buffered_bytes() answered.
+    void take_bytes(std::size_t count);
+    // Goes back to the start of the file for reading again.
+    bool rewind();
+
     // Makes the written data durable (fsync).  Devices and pipes that cannot
     // be synchronised answer true.
     bool flush();
@@ -109,6 +120,15 @@ private:
 bool rename_file(const std::string& from, const std::string& to, int& error);
 // Removes a file; on failure answers false with the errno in `error`.
 bool remove_file(const std::string& path, int& error);
+
+// The search for a file that ships with the program: `name` in the current
+// directory, then in each directory of PATH in order (':' separated; an
+// empty entry means the current directory), then in each of
+// `more_folders`.  Answers the first that exists, as an absolute path
+// (relative entries are taken from the current directory, which is never
+// changed), or empty when there is none.
+std::string search_file_along_path(const std::string& name,
+                                   const std::vector<std::string>& more_folders = {});
 
 // Failure injection: recorded files and devices that fail on request.
 //
