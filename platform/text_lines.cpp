@@ -50,6 +50,32 @@ int read_line(platform_file* file, char* buffer, int max, int skip_rest) {
     }
 }
 
+long count_lines(platform_file* file, int max) {
+    if (file == nullptr || !file->is_open()) return 1;
+    // Every call takes one line up to its LF; the one after the last LF
+    // meets the end, unless that unended last line holds max printable
+    // characters or more, when it answers 1 and one more call meets the end.
+    long line_ends = 0;
+    long tail_printable = 0;  // printable characters since the last LF
+    for (;;) {
+        const std::string_view bytes = file->buffered_bytes();
+        if (bytes.empty()) break;
+        const char* at = bytes.data();
+        const char* const end = at + bytes.size();
+        const char* after_last_end = nullptr;
+        while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+            ++line_ends;
+            at = static_cast<const char*>(found) + 1;
+            after_last_end = at;
+        }
+        if (after_last_end != nullptr) tail_printable = 0;
+        for (const char* p = after_last_end != nullptr ? after_last_end : bytes.data(); p < end; ++p)
+            tail_printable += static_cast<unsigned char>(*p) >= 0x20;
+        file->take_bytes(bytes.size());
+    }
+    return line_ends + 1 + (tail_printable >= max ? 1 : 0);
+}
+
 char** alloc_text_array(int count, std::size_t size) {
     if (count < 0) return nullptr;
     auto** array = static_cast<char**>(std::calloc(static_cast<std::size_t>(count) + 1, sizeof(char*)));

@@ -28,6 +28,12 @@ class platform_file;
 // the file is null or not open.
 int read_line(platform_file* file, char* buffer, int max, int skip_rest);
 
+// The number of read_line(file, buffer, max, 1) calls from here up to and
+// including the first that answers -1 (so a file whose last line ends in
+// an LF counts one more than its lines), found without storing the lines:
+// fast enough for a file of millions of lines.  Leaves the file at its end.
+long count_lines(platform_file* file, int max);
+
 // count buffers of size bytes each, zero-filled, and an array of count
 // pointers to them; nullptr when any of it cannot be had (what was obtained
 // is released again).

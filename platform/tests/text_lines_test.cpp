@@ -85,6 +85,11 @@ TEST_F(text_lines, lines_as_the_reader_takes_them) {
         {"exactly max, rest kept", sixty_five + "\n", 65, 0, {{1, sixty_five}, {1, ""}, {-1, ""}}},
         {"exactly max, rest skipped", sixty_five + "\nz\n", 65, 1, {{1, sixty_five}, {1, "z"}, {-1, ""}}},
         {"long last line without LF", seventy, 65, 1, {{1, sixty_five}, {-1, ""}}},
+        {"exactly max without LF", "a\n" + sixty_five, 65, 1, {{1, "a"}, {1, sixty_five}, {-1, ""}}},
+        {"one short of max without LF", "a\n" + std::string(64, 'b'), 65, 1,
+         {{1, "a"}, {-1, std::string(64, 'b')}}},
+        {"controls in an unended last line", "\n" + std::string(64, 'c') + "\t\r", 65, 1,
+         {{1, ""}, {-1, std::string(64, 'c')}}},
         {"controls do not count", std::string(100, '\x01') + "ab\n", 2, 1, {{1, "ab"}, {-1, ""}}},
         {"line longer than the read-ahead", std::string(10000, 'q') + "\nz\n", 65, 1,
          {{1, std::string(65, 'q')}, {1, "z"}, {-1, ""}}},
@@ -97,6 +102,11 @@ TEST_F(text_lines, lines_as_the_reader_takes_them) {
             const reads got = read_all_lines(file, c.max, c.skip_rest);
             EXPECT_EQ(got, c.expected) << c.name << (mode == file_mode::text ? " (text)" : " (binary)")
                                        << ": got " << describe(got);
+            ASSERT_TRUE(file.rewind());
+            if (c.skip_rest == 1) {
+                EXPECT_EQ(count_lines(&file, c.max), static_cast<long>(c.expected.size()))
+                    << c.name << ": the count of calls";
+            }
         }
     }
 }
