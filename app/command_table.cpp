@@ -4,6 +4,8 @@
 
 #include "analysis/flange_design.h"
 #include "app/file_commands.h"
+#include "app/help.h"
+#include "app/output_devices.h"
 #include "app/preview.h"
 #include "app/shell.h"
 
@@ -22,16 +24,16 @@ void flange_category_command() {
 
 }  // namespace
 
-// Commands of later parts of the program (New, Open, printing,
-// Analyze, the preview, the data screens, help) have no action yet:
-// choosing them closes the menu and does nothing else.
+// Commands of later parts of the program (New, Open, Analyze, the preview,
+// the data screens) have no action yet: choosing them closes the menu and
+// does nothing else.
 const item file_items[7] = {
     {"New", 0},
     {"Open file...", 0},
     {"Save file", 0, save_command},
     {"save As...", 5, save_as_command},
-    {"Print/View Report...", 0},
-    {"Change print device...", 0},
+    {"Print/View Report...", 0, print_report},
+    {"Change print device...", 0, change_print_device_command},
     {"eXit to DOS", 1, exit_command},
 };
 
@@ -76,11 +78,11 @@ const item_list menu_bar[menu_count] = {
 // Every icon stands in column 75; the about icon one icon height lower than
 // the steady step would put it, leaving a gap above it.
 icon icon_bar[icon_count] = {
-    {"help.ico", 592, 48, nullptr, nullptr, nullptr},
+    {"help.ico", 592, 48, nullptr, nullptr, help_command},
     {"open.ico", 592, 80, nullptr, nullptr, nullptr},
     {"save.ico", 592, 112, nullptr, nullptr, save_as_command},
     {"calc.ico", 592, 144, nullptr, nullptr, nullptr},
-    {"print.ico", 592, 176, nullptr, nullptr, nullptr},
+    {"print.ico", 592, 176, nullptr, nullptr, print_command},
     {"view.ico", 592, 208, nullptr, nullptr, nullptr},
     {"modify.ico", 592, 240, nullptr, nullptr, nullptr},
     {"exit.ico", 592, 272, nullptr, nullptr, exit_command},

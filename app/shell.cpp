@@ -12,6 +12,7 @@
 #include "app/data_folder.h"
 #include "app/desktop.h"
 #include "app/globals.h"
+#include "app/help.h"
 #include "app/preview.h"
 #include "app/toolkit_prompt.h"
 #include "files/design_file.h"
@@ -81,7 +82,7 @@ void about_box() {
 }
 
 std::int16_t main_loop_step() {
-    const std::int16_t result = pulldown(2, 1, 80, menu_count, menu_bar, nullptr);
+    const std::int16_t result = pulldown(2, 1, 80, menu_count, menu_bar, help_command);
     if (result == key_alt_x) {
         exit_command();
     } else if (result == left_button || result == right_button) {

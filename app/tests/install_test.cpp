@@ -1,6 +1,7 @@
 // An installation into any prefix: the three programs in bin/, the icon
-// files in share/quenmar/, the desktop entry in share/applications/; and an
-// installed quenmar started in an empty directory finds its icons there.
+// files and the help file in share/quenmar/, the desktop entry in
+// share/applications/; and an installed quenmar started in an empty
+// directory finds its icons and its help there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
         ASSERT_TRUE(fs::is_regular_file(file));
         EXPECT_EQ(fs::file_size(file), 1032u);
     }
+    const fs::path help_file = prefix_ / "share" / "quenmar" / "quenmar.hlp";
+    ASSERT_TRUE(fs::is_regular_file(help_file));
     const fs::path picture = prefix_ / "share" / "icons" / "hicolor" / "32x32" / "apps" / "quenmar.png";
     ASSERT_TRUE(fs::is_regular_file(picture));
     {
@@ -79,17 +82,30 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Icon=quenmar"), lines.end());
 
     // Started in an empty directory, the installed program shows the icons
-    // of its data folder.
+    // of its data folder, and F1 its help file.
     const fs::path script = root_ / "script.txt";
     const fs::path png = root_ / "desktop.png";
     const fs::path ppm = root_ / "desktop.ppm";
-    std::ofstream(script) << "key esc\nscreenshot " << png.string() << "\nkey alt+x\nkey enter\n";
+    const fs::path help_cells = root_ / "help_cells.txt";
+    std::ofstream(script) << "key esc\nscreenshot " << png.string() << "\nkey f1\ncells "
+                          << help_cells.string() << "\nkey esc\nkey alt+x\nkey enter\n";
     const std::string run = "cd " + quoted(root_ / "work") +
                             " && QUENMAR_VIDEO=headless QUENMAR_SCRIPT=" + quoted(script) + " " +
                             quoted(prefix_ / "bin" / "quenmar") + " 2> " +
                             quoted(root_ / "stderr.txt");
     EXPECT_EQ(std::system(run.c_str()), 0) << "quenmar did not end with status 0";
     EXPECT_TRUE(fs::is_empty(root_ / "work")) << "quenmar left files in its directory";
+    {
+        // The viewer's first text row (row 5) shows the help file's first
+        // line from column 4.
+        std::string first_line;
+        std::getline(std::ifstream(help_file), first_line);
+        std::ifstream cells(help_cells);
+        std::string row;
+        for (int i = 0; i < 5; ++i) std::getline(cells, row);
+        ASSERT_GE(row.size(), 80u);
+        EXPECT_EQ(row.substr(3, first_line.size()), first_line) << "F1 shows the installed help file";
+    }
 
     const std::string convert =
         "convert-im6.q16 " + quoted(png) + " -depth 8 ppm:" + quoted(ppm);

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "probe_backend.h"
+#include "testing/probe_backend.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
