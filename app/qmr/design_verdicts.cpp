@@ -58,3 +58,17 @@ const design_check* first_failure(const std::vector<design_check>& checks) {
         if (!check.pass) return &check;
     return nullptr;
 }
+
+int joint_efficiency_index(double joint_efficiency) {
+    constexpr double efficiencies[analysis_results_record::joint_efficiency_count] = {
+        1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4};
+    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i)
+        if (efficiencies[i] == joint_efficiency) return i;
+    return -1;
+}
+
+required_cover required_cover_thickness(int index) {
+    const double operating = analysis_results.t_required_op[index];
+    const double seating = analysis_results.t_required_gs[index];
+    return seating > operating ? required_cover{seating, true} : required_cover{operating, false};
+}

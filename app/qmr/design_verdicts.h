@@ -32,3 +32,18 @@ std::string check_name(const design_check& check);
 
 // The first failing check, or null.
 const design_check* first_failure(const std::vector<design_check>& checks);
+
+// The position of a joint efficiency E in the blind flange's columns of
+// required thickness (1.0, 0.9 ... 0.4), or -1 for any other value.
+int joint_efficiency_index(double joint_efficiency);
+inline bool is_joint_efficiency(double joint_efficiency) {
+    return joint_efficiency_index(joint_efficiency) >= 0;
+}
+
+// A blind flange after its analysis: the larger of the two required cover
+// thicknesses at the joint efficiency of `index`, and which one it is.
+struct required_cover {
+    double thickness_in;
+    bool seating_governs;  // the gasket-seating column, else the operating one
+};
+required_cover required_cover_thickness(int index);

@@ -10,6 +10,8 @@
 //   qmr set DESIGN.qmr name=value ...
 //   qmr size DESIGN.qmr [analysis options] [--step IN] [--max IN]
 //                       [--efficiency E] [--json] [--write]
+//   qmr check DESIGN.qmr ... [analysis options] [--rigidity [--modulus E[,E]]]
+//                            [--efficiency E] [--json]
 //
 // Standard output carries only the requested text (the report, the JSON
 // object or the name=value listing); every message goes to standard error,
@@ -37,6 +39,7 @@
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
+#include "app/qmr/check_command.h"
 #include "app/qmr/design_analysis.h"
 #include "app/qmr/rigidity.h"
 #include "app/qmr/size_command.h"
@@ -338,15 +341,16 @@ struct report_options {
 bool positive_finite(double value) { return value > 0.0 && std::isfinite(value); }
 
 // --modulus E_DESIGN[,E_AMBIENT]: one modulus stands for both temperatures.
-bool parse_modulus_option(const std::string& text, double& design_psi, double& ambient_psi) {
+bool parse_modulus_option(const std::string& command, const std::string& text, double& design_psi,
+                          double& ambient_psi) {
     const auto comma = text.find(',');
     const std::string first = text.substr(0, comma);
     const std::string second = comma == std::string::npos ? first : text.substr(comma + 1);
-    if (!parse_number_option("report", "--modulus", first, design_psi) ||
-        !parse_number_option("report", "--modulus", second, ambient_psi))
+    if (!parse_number_option(command, "--modulus", first, design_psi) ||
+        !parse_number_option(command, "--modulus", second, ambient_psi))
         return false;
     if (positive_finite(design_psi) && positive_finite(ambient_psi)) return true;
-    say("qmr report: --modulus: a modulus must be above zero: " + text);
+    say("qmr " + command + ": --modulus: a modulus must be above zero: " + text);
     return false;
 }
 
@@ -356,7 +360,7 @@ int run_report(const report_options& options) {
     double modulus_design_psi = 0.0;
     double modulus_ambient_psi = 0.0;
     if (options.rigidity && !options.modulus.empty() &&
-        !parse_modulus_option(options.modulus, modulus_design_psi, modulus_ambient_psi))
+        !parse_modulus_option("report", options.modulus, modulus_design_psi, modulus_ambient_psi))
         return exit_failure;
     command_line_prompt answers(given);
     if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
@@ -489,6 +493,39 @@ int run_size_command(const size_option_text& text) {
     return run_set(text.design, {"flange_thickness=" + format_real(*outcome.thickness_in)});
 }
 
+struct check_option_text {
+    std::vector<std::string> designs;
+    analysis_option_text analysis;
+    bool json = false;
+    bool rigidity = false;
+    std::string modulus;
+    std::string efficiency = "1.0";
+};
+
+int run_check_command(const check_option_text& text) {
+    analysis_answers answers;
+    if (!parse_analysis_options("check", text.analysis, answers)) return exit_failure;
+    check_options options;
+    options.json = text.json;
+    options.rigidity = text.rigidity;
+    if (text.rigidity && !text.modulus.empty()) {
+        double design_psi = 0.0;
+        double ambient_psi = 0.0;
+        if (!parse_modulus_option("check", text.modulus, design_psi, ambient_psi)) return exit_failure;
+        options.modulus_design_psi = design_psi;
+        options.modulus_ambient_psi = ambient_psi;
+    }
+    if (!parse_number_option("check", "--efficiency", text.efficiency, options.joint_efficiency))
+        return exit_failure;
+    if (!is_joint_efficiency(options.joint_efficiency)) {
+        say("qmr check: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
+        return exit_failure;
+    }
+    const check_outcome outcome = run_check(text.designs, answers, options);
+    if (!write_standard_output(outcome.text)) return exit_failure;
+    return outcome.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -552,6 +589,22 @@ int main(int argc, char** argv) {
     size_command->add_flag("--json", size.json, "Write one JSON object instead of the line");
     size_command->add_flag("--write", size.write, "Store the thickness found in the design file");
 
+    check_option_text check;
+    CLI::App* check_command = app.add_subcommand(
+        "check", "Analyse many design files and give one line each: PASS, FAIL, STOPPED or UNREADABLE");
+    check_command->add_option("designs", check.designs, "Design files (.qmr)")->required();
+    add_analysis_options(check_command, check.analysis);
+    check_command->add_flag("--rigidity", check.rigidity,
+                            "Raised faces: the rigidity index J joins the checks");
+    check_command->add_option("--modulus", check.modulus,
+                              "Flange modulus of elasticity for --rigidity, psi, at design and "
+                              "ambient temperature (default each design's flange_modulus)")
+        ->option_text("E_DESIGN[,E_AMBIENT]");
+    check_command->add_option("--efficiency", check.efficiency,
+                              "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
+        ->option_text("E");
+    check_command->add_flag("--json", check.json, "Write one JSON object instead of the table");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -566,5 +619,6 @@ int main(int argc, char** argv) {
     if (*new_command) return run_new(new_design, new_force, new_assignments);
     if (*set_command) return run_set(set_design, set_assignments);
     if (*size_command) return run_size_command(size);
+    if (*check_command) return run_check_command(check);
     return exit_failure;
 }

@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::int16_t type_blind = 0;
 constexpr long grid_value_limit = 1000000;
-constexpr double joint_efficiencies[analysis_results_record::joint_efficiency_count] = {
-    1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4};
 
 void say(const std::string& line) {
     std::fputs(line.c_str(), stderr);
@@ -54,9 +52,7 @@ std::string dumped(const nlohmann::ordered_json& root) {
 size_outcome size_blind_flange(const std::string& design, const size_options& options,
                                command_line_prompt& answering) {
     size_outcome outcome;
-    int index = -1;
-    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i)
-        if (joint_efficiencies[i] == options.joint_efficiency) index = i;
+    const int index = joint_efficiency_index(options.joint_efficiency);
     if (index < 0) {
         say("qmr size: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
         return outcome;
@@ -67,10 +63,11 @@ size_outcome size_blind_flange(const std::string& design, const size_options& op
         outcome.status = 2;
         return outcome;
     }
+    const required_cover cover = required_cover_thickness(index);
+    const double required = cover.thickness_in;
     const double operating = analysis_results.t_required_op[index];
     const double seating = analysis_results.t_required_gs[index];
-    const bool seating_governs = seating > operating;
-    const double required = seating_governs ? seating : operating;
+    const bool seating_governs = cover.seating_governs;
     if (!std::isfinite(required)) {
         say("qmr size: the required thickness cannot be computed from these inputs");
         outcome.status = 2;
