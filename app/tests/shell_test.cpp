@@ -10,12 +10,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "analysis/flange_design.h"
@@ -28,11 +26,8 @@
 #include "app/preview.h"
 #include "app/toolkit_prompt.h"
 #include "files/design_file.h"
-#include "platform/font_cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "testing/scripted_input.h"
 #include "ui/events.h"
