@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "analysis/flange_design.h"
+#include "app/analyze_command.h"
+#include "app/data_screens.h"
 #include "app/file_commands.h"
 #include "app/help.h"
 #include "app/output_devices.h"
@@ -24,9 +26,8 @@ void flange_category_command() {
 
 }  // namespace
 
-// Commands of later parts of the program (New, Open, Analyze, the preview,
-// the data screens) have no action yet: choosing them closes the menu and
-// does nothing else.
+// Commands of later parts of the program (New, Open, the preview) have no
+// action yet: choosing them closes the menu and does nothing else.
 const item file_items[7] = {
     {"New", 0},
     {"Open file...", 0},
@@ -53,18 +54,18 @@ const item category_items[3] = {
 };
 
 const item run_items[3] = {
-    {" Analyze flange", 1, nullptr, nullptr, 0, &analysis_mark},
+    {" Analyze flange", 1, run_analysis, nullptr, 0, &analysis_mark},
     {" Preview flange", 1, nullptr, nullptr, 0, &preview_mark},
     {" about QUENMAR...", 7, about_box},
 };
 
 const item modify_items[6] = {
-    {"Bolts...", 0},
-    {"Flange dimensions...", 0},
-    {"Gasket...", 0},
-    {"Material props...", 0},
-    {"working Pressure...", 8},
-    {"add External moment...", 4},
+    {"Bolts...", 0, bolt_screen},
+    {"Flange dimensions...", 0, flange_screen},
+    {"Gasket...", 0, gasket_screen},
+    {"Material props...", 0, material_screen},
+    {"working Pressure...", 8, pressure_screen},
+    {"add External moment...", 4, moment_screen},
 };
 
 const item_list menu_bar[menu_count] = {
@@ -81,10 +82,10 @@ icon icon_bar[icon_count] = {
     {"help.ico", 592, 48, nullptr, nullptr, help_command},
     {"open.ico", 592, 80, nullptr, nullptr, nullptr},
     {"save.ico", 592, 112, nullptr, nullptr, save_as_command},
-    {"calc.ico", 592, 144, nullptr, nullptr, nullptr},
+    {"calc.ico", 592, 144, nullptr, nullptr, run_analysis},
     {"print.ico", 592, 176, nullptr, nullptr, print_command},
     {"view.ico", 592, 208, nullptr, nullptr, nullptr},
-    {"modify.ico", 592, 240, nullptr, nullptr, nullptr},
+    {"modify.ico", 592, 240, nullptr, nullptr, modify_command},
     {"exit.ico", 592, 272, nullptr, nullptr, exit_command},
     {"about.ico", 592, 336, nullptr, nullptr, about_box},
 };

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "analysis/flange_design.h"
+#include "app/command_table.h"
 #include "app/globals.h"
 #include "app/preview.h"
-#include "app/shell.h"
+#include "app/toolkit_prompt.h"
 #include "files/number_text.h"
 #include "ui/choice_list.h"
 #include "ui/events.h"
 #include "ui/screen.h"
-#include "ui/toolkit_prompt.h"
 #include "ui/window.h"
 
 namespace {
@@ -32,6 +32,8 @@ constexpr std::int16_t integer_width = 4;
 constexpr std::int16_t integer_most = 3;
 constexpr std::int16_t real_width = 10;
 constexpr std::int16_t real_most = 9;
+// Values stand right-aligned in their fields (format_field's alignment 3).
+constexpr std::int16_t blanks_in_front = 3;
 
 constexpr const char* values_question = "Are these values OK? (y/n) ";
 constexpr const char* value_question = "Is this value OK? (y/n) ";
@@ -211,7 +213,7 @@ std::int16_t display_width(const data_field& field) {
 // this also wipes what was typed over it.
 void show_value(const data_field& field) {
     const double value = field.integer != nullptr ? static_cast<double>(*field.integer) : *field.real;
-    const std::string text = format_field(value, display_width(field), field_pad_left);
+    const std::string text = format_field(value, display_width(field), blanks_in_front);
     std::snprintf(scratch_text, scratch_text_size, "%s", text.c_str());
     mouse_hide();
     draw_text(field.row, field.col, scratch_text, field_text, field_fill);
@@ -223,9 +225,11 @@ void show_value(const data_field& field) {
 void edit_value(const data_field& field) {
     const std::int16_t most = field.integer != nullptr ? integer_most : real_most;
     if (edit_line(field.row, field.col, most, scratch_text, 0) > 0) {
+        // Text that is no number stores 0; at most three characters
+        // always fit an integer field.
         if (field.integer != nullptr) {
-            *field.integer = leading_integer(scratch_text);
-        } else if (!leading_real(scratch_text, *field.real)) {
+            leading_int16(scratch_text, *field.integer);
+        } else if (leading_real(scratch_text, *field.real) == number_status::out_of_range) {
             // A number beyond the range of a double would be stored as
             // infinity; the old value stays and the bell says why.
             ring_bell(bell::standard_output);

@@ -17,3 +17,5 @@ void close_preview() {
     preview_mark = mark_blank;
     preview_window = nullptr;
 }
+
+void refresh_preview() {}

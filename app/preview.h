@@ -14,3 +14,9 @@ extern window* preview_window;
 // Closes the preview window if it is open, leaving plain work area in its
 // place and the preview mark clear.
 void close_preview();
+
+// Redraws an open preview so that it follows the current dimensions, type
+// and category (the data screens and the Type and Category commands call
+// it after a change).  Until the preview window can be opened there is
+// never one to redraw, and it does nothing.
+void refresh_preview();

@@ -10,6 +10,7 @@
 #include "app/about_contact.h"
 #include "app/command_table.h"
 #include "app/data_folder.h"
+#include "app/data_screens.h"
 #include "app/desktop.h"
 #include "app/globals.h"
 #include "app/help.h"
@@ -103,9 +104,12 @@ std::int16_t main_loop_step() {
 }
 
 void install_program_hooks() {
-    // The head attachment factor keeps its current value until the program
-    // has a screen to ask for it.
-    static toolkit_prompt boxes;
+    // The head attachment factor is asked in its own window, which shows
+    // and stores head_factor itself.
+    static toolkit_prompt boxes([](double current) {
+        head_factor = current;
+        return ask_head_factor();
+    });
     set_prompt(&boxes);
     set_design_load_actions({
         [](int t) { set_flange_type(static_cast<std::int16_t>(t)); },

@@ -78,12 +78,15 @@ number_status store_int16(bool negative, long magnitude, std::int16_t& value) {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// The decimal exponent d of a finite, non-zero v: v = 0.d1d2... x 10^d.
-// Printed with more digits than any double's exact decimal expansion has,
-// so no rounding can carry into the exponent.
-int decimal_exponent(double v) {
-    char text[800];
-    std::snprintf(text, sizeof text, "%.770e", v);
+// The decimal exponent d of a finite, non-zero v once it is rounded to
+// `digits` significant digits: v = 0.d1d2... x 10^d.  A value that rounds
+// up to the next power of ten (9999.6 to four digits) takes the exponent of
+// that power, so that the text keeps `digits` significant digits.  The
+// exponential and the fixed form round at the same decimal place, so the
+// form chosen here shows exactly these digits.
+int rounded_decimal_exponent(double v, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
     const char* e = text;
     while (*e != 'e') ++e;
     return std::atoi(e + 1) + 1;
@@ -152,7 +155,7 @@ std::string format_field(double value, std::int16_t width, std::int16_t alignmen
         text = "0.";  // negative zero too
     } else {
         char buffer[64];
-        const int d = decimal_exponent(value);
+        const int d = rounded_decimal_exponent(value, digits);
         if (d < 0 || d > digits) {
             // '#' keeps the decimal point when no digit follows it.
             std::snprintf(buffer, sizeof buffer, "%#.*e", digits - 1, value);

@@ -37,7 +37,8 @@ number_status leading_int16(std::string_view text, std::int16_t& value);
 
 // A value as the data screens show it, with `width` significant digits (at
 // most 24; fewer than 1 count as 1).  With d the decimal exponent of the
-// value (value = 0.d1d2... x 10^d, d1 not 0), a value with d < 0 or
+// value rounded to that many digits (value = 0.d1d2... x 10^d, d1 not 0;
+// 9999.6 to four digits is 10000, d = 5), a value with d < 0 or
 // d > width is written in exponential form, one digit, a decimal point, the
 // other width - 1 digits, "e", the exponent's sign and three exponent
 // digits; any other in fixed form with width - d digits after the decimal

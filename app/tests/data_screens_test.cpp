@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "analysis/flange_design.h"
+#include "app/desktop.h"
 #include "app/globals.h"
-#include "app/shell.h"
-#include "platform/font_cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "ui/events.h"
+#include "testing/screen_cells.h"
 #include "ui/screen.h"
 
 namespace {
@@ -85,35 +85,20 @@ void look(const std::function<void()>& check) {
 // --- the screen --------------------------------------------------------------
 
 using pixels = std::vector<std::uint8_t>;
-pixels snapshot() {
-    const auto all = surface_pixels();
-    return pixels(all.begin(), all.end());
-}
-int differing_pixels(const pixels& a, const pixels& b) {
-    int count = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
-    return count;
+
+// Whether the cells from (row, col) show `text` in fg on bg.  The cells'
+// top and bottom pixel rows are left out: a bar's outline may lie on them.
+::testing::AssertionResult shows(int row, int col, std::string_view text, int fg, int bg) {
+    const std::string wrong = text_mismatch(row, col, std::string(text), fg, bg, true);
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong << "\n" << headless_screen_text();
 }
 
-// Whether the cells from (row, col) show `text` in fg on bg.  Glyph rows 0
-// and 15 are left out: a bar's outline may lie on them.
-::testing::AssertionResult shows(int row, int col, std::string_view text, int fg, int bg) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto ch = static_cast<unsigned char>(text[i]);
-        const int x0 = 8 * (col - 1 + static_cast<int>(i));
-        const int y0 = 16 * (row - 1);
-        for (int r = 1; r < 15; ++r)
-            for (int b = 0; b < 8; ++b) {
-                const int want = (font_cp437[16 * ch + r] & (0x80 >> b)) ? fg : bg;
-                if (surface_pixel(x0 + b, y0 + r) != want)
-                    return ::testing::AssertionFailure()
-                           << "row " << row << ", column " << col + static_cast<int>(i) << " ('"
-                           << text[i] << "' of \"" << text << "\") is " << surface_pixel(x0 + b, y0 + r)
-                           << ", not " << want << "\n"
-                           << headless_screen_text();
-            }
-    }
-    return ::testing::AssertionSuccess();
+// Whether the screen is as it was.
+::testing::AssertionResult unchanged(const pixels& before) {
+    const std::string difference = screen_difference(before, screen_pixels());
+    if (difference.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << difference;
 }
 
 // --- the screens as the user must see them ------------------------------------
@@ -385,14 +370,14 @@ TEST_F(DataScreens, EachScreenShowsItsLinesValuesAndPlaceholders) {
         SCOPED_TRACE(c.name);
         set_sample_design(c.type, c.category);
         const flange_design_record before = flange_design;
-        const pixels desktop = snapshot();
+        const pixels desktop = screen_pixels();
         // Enter on every shown field; the question is up right after the
         // last of them.
         enters(static_cast<int>(c.values.size()));
         look([&c] { expect_screen(*c.screen, c.values); });
         type("y");
         run(c.screen->run);
-        EXPECT_EQ(differing_pixels(desktop, snapshot()), 0) << "the desktop is not restored";
+        EXPECT_TRUE(unchanged(desktop)) << "the desktop is not restored";
         EXPECT_EQ(std::memcmp(&before, &flange_design, sizeof before), 0) << "a value changed";
         EXPECT_EQ(external_moment, 1000.0);
         feed.clear();
@@ -593,7 +578,7 @@ TEST_F(DataScreens, EveryYesAndNoAnswer) {
     };
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const pixels desktop = snapshot();
+        const pixels desktop = screen_pixels();
         flange_design.pressure = 300.0;
         type("5");
         enter();
@@ -612,7 +597,7 @@ TEST_F(DataScreens, EveryYesAndNoAnswer) {
         run(pressure_screen);
         EXPECT_EQ(flange_design.pressure, c.yes ? 5.0 : 6.0);
         EXPECT_EQ(mouse_driver_buttons(), 0u);
-        EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
+        EXPECT_TRUE(unchanged(desktop));
         feed.clear();
     }
 }
@@ -688,9 +673,9 @@ TEST_F(DataScreens, EnterAllDataRunsTheSixScreensInOrder) {
         });
         type("y");
     }
-    const pixels desktop = snapshot();
+    const pixels desktop = screen_pixels();
     run(enter_all_data);
-    EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
+    EXPECT_TRUE(unchanged(desktop));
 }
 
 TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
@@ -705,12 +690,14 @@ TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
                                 modify_case{"p", &pressure_layout, 1},
                                 modify_case{"E", &moment_layout, 1}}) {
         SCOPED_TRACE(c.key);
-        const pixels desktop = snapshot();
+        const pixels desktop = screen_pixels();
         look([] {
             // The list's box from row 10, column 45: title and six items,
             // 22 + 1 columns wide.
             EXPECT_TRUE(shows(10, 50, "Modify what?", 15, 8));
-            EXPECT_TRUE(shows(11, 46, std::string(7, ' ') + "Bolts...", 8, 11));
+            EXPECT_TRUE(shows(11, 46, std::string(7, ' '), 8, 11));
+            EXPECT_TRUE(shows(11, 53, "B", 6, 11)) << "the highlighted first item";
+            EXPECT_TRUE(shows(11, 54, "olts...", 8, 11));
             EXPECT_TRUE(shows(16, 46, "add ", 8, 15));
             EXPECT_TRUE(shows(16, 50, "E", 12, 15));
             EXPECT_TRUE(shows(16, 51, "xternal moment...", 8, 15));
@@ -720,7 +707,7 @@ TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
         look([&c] { EXPECT_TRUE(shows(c.screen->top, c.screen->left + 1, c.screen->title, 15, 0)); });
         type("y");
         run(modify_command);
-        EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
+        EXPECT_TRUE(unchanged(desktop));
         feed.clear();
     }
 }
@@ -728,11 +715,11 @@ TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
 TEST_F(DataScreens, ModifyWhatListClosesOnAnythingElse) {
     for (const std::function<void()>& input : std::vector<std::function<void()>>{
              [] { esc(); }, [] { type("z"); }, [] { click(25, 20); }, [] { key({0, 75}); }}) {
-        const pixels desktop = snapshot();
+        const pixels desktop = screen_pixels();
         analysis_mark = mark_bullet;
         input();
         run(modify_command);
-        EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
+        EXPECT_TRUE(unchanged(desktop));
         EXPECT_EQ(analysis_mark, mark_bullet) << "no screen was opened";
         feed.clear();
     }
@@ -741,7 +728,7 @@ TEST_F(DataScreens, ModifyWhatListClosesOnAnythingElse) {
 // --- the head attachment factor -----------------------------------------------------
 
 TEST_F(DataScreens, HeadFactorWindowShowsTheCurrentValueAndTakesANewOne) {
-    const pixels desktop = snapshot();
+    const pixels desktop = screen_pixels();
     look([] {
         EXPECT_TRUE(shows(9, 36, "\x11", 8, 15));
         EXPECT_TRUE(shows(9, 37, "      0.3", 8, 15));
@@ -757,7 +744,7 @@ TEST_F(DataScreens, HeadFactorWindowShowsTheCurrentValueAndTakesANewOne) {
     run([&answered] { answered = ask_head_factor(); });
     EXPECT_EQ(answered, 0.25);
     EXPECT_EQ(head_factor, 0.25);
-    EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
+    EXPECT_TRUE(unchanged(desktop));
     EXPECT_EQ(analysis_mark, mark_bullet) << "asking the factor is no data screen";
 
     // The window opens with the last value; Enter keeps it.

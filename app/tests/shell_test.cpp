@@ -469,11 +469,19 @@ TEST_F(Shell, RunMenuShowsTheAnalysisMark) {
     });
     esc();
     EXPECT_EQ(turn(), 27);
-    // Choosing an item that has no command yet closes the menu and changes
-    // nothing.
+    // " Analyze flange" runs the Analyze command, which refuses a design
+    // that no command has defined (with the bell) and leaves the mark.
     alt('r');
     type('a');
+    look([] {
+        EXPECT_NE(headless_screen_text().find("ERROR: cannot proceed with analysis. Invalid data."),
+                  std::string::npos)
+            << headless_screen_text();
+    });
+    enter();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(turn(), 'A');
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\x07");
     EXPECT_EQ(analysis_mark, mark_bullet);
 }
 
@@ -762,7 +770,7 @@ TEST_F(Shell, ReadingADesignFileMarksItsTypeAndCategory) {
 }
 
 // The analyses' and the file routines' messages appear in the toolkit's
-// boxes; the head factor keeps its value until the program can ask for it.
+// boxes; the head factor is asked in its own window.
 TEST_F(Shell, LowerLayersSpeakThroughTheToolkitsBoxes) {
     install_program_hooks();
     const pixels before = snapshot();
@@ -776,7 +784,14 @@ TEST_F(Shell, LowerLayersSpeakThroughTheToolkitsBoxes) {
     std::string name = "no such design.qmr";
     EXPECT_EQ(read_file(name), design_read_status::not_found);
     EXPECT_EQ(differing_pixels(before, snapshot()), 0) << "the box left pixels behind";
-    EXPECT_EQ(prompt().ask_head_factor(0.3), 0.3);
+    look([] { EXPECT_EQ(headless_text(6, 4, 22), "HEAD ATTACHMENT FACTOR"); });
+    for (const char c : std::string_view("0.28")) type(c);
+    enter();
+    type('y');
+    EXPECT_EQ(prompt().ask_head_factor(0.3), 0.28);
+    EXPECT_EQ(head_factor, 0.28);
+    EXPECT_EQ(differing_pixels(before, snapshot()), 0) << "the window left pixels behind";
+    head_factor = 0.3;
 }
 
 // --- start-up failure ------------------------------------------------------
