@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <string>
@@ -23,75 +22,35 @@
 #include "platform/graphics_surface.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/key_codes.h"
-#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "ui/events.h"
 #include "testing/screen_cells.h"
+#include "testing/scripted_input.h"
 #include "ui/screen.h"
 
 namespace {
 
-// --- input: each step runs when the program waits and has nothing --------
+using namespace script;
 
-struct no_input_left {};
-// A step answers true when it gave the program input, false when it only
-// looked at the screen (the next step then follows at once).
-std::deque<std::function<bool()>> feed;
-
-void feed_next() {
-    while (!feed.empty()) {
-        const auto step = std::move(feed.front());
-        feed.pop_front();
-        if (step()) return;
-    }
-    throw no_input_left{};
-}
-
-void key(bios_key k) {
-    feed.push_back([k] {
-        keyboard_push_key(k);
-        return true;
-    });
-}
 void type(std::string_view text) {
-    for (const char c : text) key({static_cast<std::uint8_t>(c), us_scan_code(c)});
+    for (const char c : text) script::type(c);
 }
-void enter() { key({13, 28}); }
-void esc() { key({27, 1}); }
 void backspace() { key({8, 14}); }
 void enters(int count) {
     for (int i = 0; i < count; ++i) enter();
 }
 // A click of `button` at the centre of cell (row, col): the press, and the
 // release when the program next waits.
-void click(int row, int col, unsigned button = mouse_button_left) {
+void click_cell(int row, int col, unsigned button = mouse_button_left) {
     feed.push_back([row, col, button] {
         mouse_driver_input_motion(headless_cell_x(col), headless_cell_y(row));
         mouse_driver_input_button(button, true);
-        return true;
+        return step_result::input;
     });
     feed.push_back([button] {
         mouse_driver_input_button(button, false);
-        return true;
+        return step_result::input;
     });
-}
-void look(const std::function<void()>& check) {
-    feed.push_back([check] {
-        check();
-        return false;
-    });
-}
-
-// --- the screen --------------------------------------------------------------
-
-using pixels = std::vector<std::uint8_t>;
-
-// Whether the cells from (row, col) show `text` in fg on bg.  The cells'
-// top and bottom pixel rows are left out: a bar's outline may lie on them.
-::testing::AssertionResult shows(int row, int col, std::string_view text, int fg, int bg) {
-    const std::string wrong = text_mismatch(row, col, std::string(text), fg, bg, true);
-    if (wrong.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << wrong << "\n" << headless_screen_text();
 }
 
 // Whether the screen is as it was.
@@ -290,9 +249,7 @@ void expect_screen(const screen_layout& s, const std::vector<value_shown>& value
 class DataScreens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(headless_start("", error)) << error;
-        headless_on_exhausted(feed_next);
+        ASSERT_TRUE(start_scripted_input());
         ASSERT_EQ(allocate_globals(), 1);
         graphics_init();
     }
@@ -300,6 +257,7 @@ protected:
     void SetUp() override {
         alarm(60);  // a widget that never asks for input again would spin
         feed.clear();
+        steps_again = 0;
         set_sample_design(2, 1);
         clear_results();
         analysis_mark = mark_bullet;
@@ -514,10 +472,10 @@ TEST_F(DataScreens, KeptAndCancelledEntriesKeepTheValue) {
     const std::vector<keep_case> cases = {
         {"Enter alone", [] { enter(); }, 300.0},
         {"typed, then Esc", [] { type("55"); esc(); }, 300.0},
-        {"typed, then the right button", [] { type("55"); click(9, 36, mouse_button_right); }, 300.0},
-        {"typed, then a click outside the field", [] { type("55"); click(20, 20); }, 300.0},
-        {"typed, then a click beside the field's last cell", [] { type("55"); click(9, 44); }, 300.0},
-        {"a click inside the field, then typed", [] { click(9, 43); type("55"); enter(); }, 55.0},
+        {"typed, then the right button", [] { type("55"); click_cell(9, 36, mouse_button_right); }, 300.0},
+        {"typed, then a click outside the field", [] { type("55"); click_cell(20, 20); }, 300.0},
+        {"typed, then a click beside the field's last cell", [] { type("55"); click_cell(9, 44); }, 300.0},
+        {"a click inside the field, then typed", [] { click_cell(9, 43); type("55"); enter(); }, 55.0},
         {"typed, erased with Backspace, typed again",
          [] { type("55"); backspace(); backspace(); backspace(); type("7"); enter(); }, 7.0},
     };
@@ -569,9 +527,9 @@ TEST_F(DataScreens, EveryYesAndNoAnswer) {
         {"Enter", [] { enter(); }, true},
         {"Y", [] { type("Y"); }, true},
         {"y", [] { type("y"); }, true},
-        {"a left click on the bar", [] { click(11, 20); }, true},
-        {"a left click on the desktop", [] { click(28, 70); }, true},
-        {"a left click on the title bar", [] { click(6, 10); }, true},
+        {"a left click on the bar", [] { click_cell(11, 20); }, true},
+        {"a left click on the desktop", [] { click_cell(28, 70); }, true},
+        {"a left click on the title bar", [] { click_cell(6, 10); }, true},
         {"Esc", [] { esc(); }, false},
         {"N", [] { type("N"); }, false},
         {"n", [] { type("n"); }, false},
@@ -609,7 +567,7 @@ TEST_F(DataScreens, OtherKeysAndTheRightButtonAreIgnoredAtTheQuestion) {
     type(" ");
     key({0, 72});  // Up
     key(alt_key('x'));
-    click(11, 30, mouse_button_right);
+    click_cell(11, 30, mouse_button_right);
     look([] { EXPECT_TRUE(shows(11, question_column(moment_layout), value_ok, 14, 12)); });
     type("y");
     run(moment_screen);
@@ -714,7 +672,7 @@ TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
 
 TEST_F(DataScreens, ModifyWhatListClosesOnAnythingElse) {
     for (const std::function<void()>& input : std::vector<std::function<void()>>{
-             [] { esc(); }, [] { type("z"); }, [] { click(25, 20); }, [] { key({0, 75}); }}) {
+             [] { esc(); }, [] { type("z"); }, [] { click_cell(25, 20); }, [] { key({0, 75}); }}) {
         const pixels desktop = screen_pixels();
         analysis_mark = mark_bullet;
         input();
