@@ -697,6 +697,10 @@ TEST_F(Shell, IconHitTestEdges) {
             look(expect_exit_question);
             type('c');
         }
+        if (c.runs == 6) {
+            look([] { EXPECT_EQ(headless_text(10, 50, 12), "Modify what?"); });
+            esc();
+        }
         EXPECT_EQ(turn(), 389);
         EXPECT_EQ(differing_pixels(before, snapshot()), 0);
     }
