@@ -23,6 +23,7 @@
 #include "app/data_screens.h"
 #include "app/desktop.h"
 #include "app/globals.h"
+#include "app/output_devices.h"
 #include "app/shell.h"
 #include "files/report.h"
 #include "testing/scripted_input.h"
@@ -180,17 +181,25 @@ TEST_F(AnalyzeCommand, ACompletedRunSetsTheBulletAndAsksToShowTheResults) {
     EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
 }
 
-// Okay shows the report (composed into quenmar.tmp); the device is LPT1
-// afterwards whatever was chosen before.
-TEST_F(AnalyzeCommand, OkayComposesTheReportAndLeavesTheDeviceLpt1) {
+// Okay shows the report on the screen; the device is LPT1 afterwards,
+// with its mark in the device list, whatever was chosen before.
+TEST_F(AnalyzeCommand, OkayShowsTheReportAndLeavesTheDeviceLpt1) {
     for (const std::int16_t device : {3, 1, 2, 0}) {
         SCOPED_TRACE(device);
         load_raised_face_example();
+        set_output_device(device);
         fs::remove(work / "quenmar.tmp");
-        flange_design.output_device = device;
+        const pixels desktop = snapshot();
         enter();
+        look([] {
+            EXPECT_EQ(flange_design.output_device, device_screen) << "the screen while viewing";
+            EXPECT_TRUE(on_screen("BOLTED FLANGE CONNECTIONS WITH RING TYPE GASKETS")) << "the report in the viewer";
+            EXPECT_TRUE(on_screen("Esc = quit"));
+        });
+        esc();
         run();
-        EXPECT_EQ(flange_design.output_device, 0);
+        EXPECT_EQ(flange_design.output_device, device_lpt1);
+        EXPECT_EQ(std::string(output_device_marks, 4), std::string("\x07   ", 4));
         EXPECT_EQ(analysis_mark, mark_bullet);
         std::string expected;
         for (const char c : report_text()) {
@@ -198,6 +207,7 @@ TEST_F(AnalyzeCommand, OkayComposesTheReportAndLeavesTheDeviceLpt1) {
             expected += c;
         }
         EXPECT_EQ(read_bytes(work / "quenmar.tmp"), expected);
+        EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
         feed.clear();
     }
 }
@@ -326,9 +336,11 @@ TEST_F(AnalyzeCommand, ATypedDesignReportsAsQmrDoesForItsFile) {
     type("a");
     look([] { EXPECT_TRUE(box_shows(complete_question)); });
     enter();
+    look([] { EXPECT_TRUE(on_screen("Esc = quit")) << "the report in the viewer"; });
+    esc();
     run([] { main_loop_step(); });
     EXPECT_EQ(analysis_mark, mark_bullet);
-    EXPECT_EQ(flange_design.output_device, 0);
+    EXPECT_EQ(flange_design.output_device, device_lpt1);
 
     const std::string shown = read_bytes(work / "quenmar.tmp");
     const std::string expected = qmr_report(work / "qmr_report.txt");
