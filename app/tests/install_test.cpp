@@ -1,12 +1,14 @@
-// An installation into any prefix: the three programs in bin/, the icon
-// files and the help file in share/quenmar/, the desktop entry in
-// share/applications/; and an installed quenmar started in an empty
-// directory finds its icons and its help there.
+// An installation into any prefix: the three programs in bin/, their manual
+// pages in share/man/man1/, the icon files and the help file in
+// share/quenmar/, the desktop entry in share/applications/; and an installed
+// quenmar started in an empty directory finds its icons and its help there.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,22 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
     }
     const fs::path help_file = prefix_ / "share" / "quenmar" / "quenmar.hlp";
     ASSERT_TRUE(fs::is_regular_file(help_file));
+    // The manual pages, found by man through the installation's manual path.
+    for (const char* program : {"quenmar", "qmr", "kettro"}) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man1" / (std::string(program) + ".1")));
+        const fs::path shown = root_ / (std::string(program) + ".man");
+        const std::string man = "MANPATH=" + quoted(prefix_ / "share" / "man") +
+                                " MANPAGER=cat MANWIDTH=80 man " + program + " > " + quoted(shown) +
+                                " 2>&1";
+        EXPECT_EQ(std::system(man.c_str()), 0) << "man " << program;
+        std::ifstream page(shown);
+        std::string first_line;
+        std::getline(page, first_line);
+        std::string upper = program;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(first_line.rfind(upper + "(1)", 0), 0u) << first_line;
+    }
     const fs::path picture = prefix_ / "share" / "icons" / "hicolor" / "32x32" / "apps" / "quenmar.png";
     ASSERT_TRUE(fs::is_regular_file(picture));
     {
