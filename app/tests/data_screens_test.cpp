@@ -19,6 +19,7 @@
 #include "analysis/flange_design.h"
 #include "app/desktop.h"
 #include "app/globals.h"
+#include "app/shell.h"
 #include "platform/graphics_surface.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/key_codes.h"
@@ -666,6 +667,34 @@ TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
         type("y");
         run(modify_command);
         EXPECT_TRUE(unchanged(desktop));
+        feed.clear();
+    }
+}
+
+// The Modify menu's items and the modify icon reach the same screens.
+TEST_F(DataScreens, TheModifyMenuAndTheModifyIconOpenTheScreens) {
+    struct entry {
+        const char* name;
+        std::function<void()> choose;
+        const screen_layout* screen;
+        int fields;
+    };
+    const std::vector<entry> entries = {
+        {"Modify menu, hot letter B", [] { alt('m'); type("b"); }, &bolts_layout, 5},
+        {"Modify menu, hot letter P", [] { alt('m'); type("p"); }, &pressure_layout, 1},
+        {"Modify menu, a click on Gasket...", [] { alt('m'); click_cell(5, 31); }, &gasket_layout, 5},
+        {"modify icon, then E", [] { click_cell(16, 76); type("e"); }, &moment_layout, 1},
+        {"modify icon, then M", [] { click_cell(16, 76); type("m"); }, &material_layout, 4},
+    };
+    for (const entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        analysis_mark = mark_bullet;
+        e.choose();
+        enters(e.fields);
+        look([&e] { EXPECT_TRUE(shows(e.screen->top, e.screen->left + 1, e.screen->title, 15, 0)); });
+        type("y");
+        run([] { main_loop_step(); });
+        EXPECT_EQ(analysis_mark, mark_blank);
         feed.clear();
     }
 }
