@@ -104,7 +104,7 @@ constexpr data_field bolt_fields[] = {
     real_field(&design.bolt_area, 20, 46),
 };
 constexpr data_screen bolts = {6, 3, 22, 66, "CURRENT BOLT DATA", bolt_labels, bolt_fields,
-                           values_question, true};
+                               values_question, true};
 
 constexpr label_line flange_labels[] = {
     {6, 14, "g  = Thickn. of hub (@ small end)........XXXXXXXXXX inch"},
@@ -134,8 +134,8 @@ constexpr data_field flange_fields[] = {
     real_field(&design.bolt_hole_diameter, 20, 62),
     real_field(&design.contact_distance, 22, 62, flat_face),
 };
-constexpr data_screen flange = {4, 3, 24, 78, "CURRENT FLANGE DATA", flange_labels, flange_fields,
-                            values_question, true};
+constexpr data_screen flange = {4, 3, 24, 78, "CURRENT FLANGE DATA", flange_labels,
+                                flange_fields, values_question, true};
 
 constexpr label_line gasket_labels[] = {
     {9, 12, "b = effective gasket width...XXXXXXXXXX"},
@@ -153,8 +153,8 @@ constexpr data_field gasket_fields[] = {
     real_field(&design.gasket_od, 16, 41),
     real_field(&design.gasket_id, 19, 41),
 };
-constexpr data_screen gasket = {6, 3, 22, 75, "CURRENT GASKET DATA", gasket_labels, gasket_fields,
-                            values_question, true};
+constexpr data_screen gasket = {6, 3, 22, 75, "CURRENT GASKET DATA", gasket_labels,
+                                gasket_fields, values_question, true};
 
 constexpr label_line material_labels[] = {
     {6, 4, "  E = modulus of elasticity of flange...XXXXXXXXXX psi"},
@@ -180,7 +180,7 @@ constexpr data_field material_fields[] = {
     real_field(&design.bolt_allowable_design, 21, 50),
 };
 constexpr data_screen materials = {4, 3, 23, 66, "CURRENT MATERIAL DATA", material_labels,
-                               material_fields, values_question, false};
+                                   material_fields, values_question, false};
 
 constexpr label_line pressure_labels[] = {
     {9, 12, "P = working pressure...XXXXXXXXXX psi"},
@@ -189,7 +189,7 @@ constexpr data_field pressure_fields[] = {
     real_field(&design.pressure, 9, 35),
 };
 constexpr data_screen pressure = {6, 3, 11, 56, "CURRENT PRESSURE LOAD", pressure_labels,
-                              pressure_fields, value_question, false};
+                                  pressure_fields, value_question, false};
 
 constexpr label_line moment_labels[] = {
     {9, 12, "M  = external moment....XXXXXXXXXX in.lb."},
@@ -197,8 +197,8 @@ constexpr label_line moment_labels[] = {
 constexpr data_field moment_fields[] = {
     real_field(&external_moment, 9, 36),
 };
-constexpr data_screen moment = {6, 3, 11, 56, "EXTERNAL MOMENT IN FLANGE", moment_labels, moment_fields,
-                            value_question, false};
+constexpr data_screen moment = {6, 3, 11, 56, "EXTERNAL MOMENT IN FLANGE", moment_labels,
+                                moment_fields, value_question, false};
 
 constexpr label_line head_factor_label = {9, 12, "C  = factor.............XXXXXXXXXX"};
 constexpr data_field head_factor_field = real_field(&head_factor, 9, 36);
@@ -212,7 +212,8 @@ std::int16_t display_width(const data_field& field) {
 // The value, formatted through scratch_text, in the field editor's colours;
 // this also wipes what was typed over it.
 void show_value(const data_field& field) {
-    const double value = field.integer != nullptr ? static_cast<double>(*field.integer) : *field.real;
+    const double value =
+        field.integer != nullptr ? static_cast<double>(*field.integer) : *field.real;
     const std::string text = format_field(value, display_width(field), blanks_in_front);
     std::snprintf(scratch_text, scratch_text_size, "%s", text.c_str());
     mouse_hide();
@@ -262,7 +263,8 @@ void run_screen(const data_screen& s) {
     window* screen = open_screen(s.top, s.left, s.bottom, s.right, s.title, title_bar);
     // Every label line, also those of fields left out: they keep their
     // placeholders.
-    for (const label_line& line : s.labels) draw_text(line.row, line.col, line.text, label_colour, screen_fill);
+    for (const label_line& line : s.labels)
+        draw_text(line.row, line.col, line.text, label_colour, screen_fill);
     for (const data_field& field : s.fields)
         if (field.shown()) show_value(field);
     mouse_show();
@@ -300,9 +302,8 @@ void modify_command() {
 }
 
 std::int16_t confirm_values(const window* screen, const char* question) {
-    window* bar = open_label_bar(screen->bottom, screen->left, screen->right, question, 0,
-                                 bar_fill, bar_fill, bar_colour, bar_colour,
-                                 label_centre);
+    window* bar = open_label_bar(screen->bottom, screen->left, screen->right, question, 0, bar_fill,
+                                 bar_fill, bar_colour, bar_colour, label_centre);
     std::int16_t answer = -1;
     while (answer < 0) {
         wait_event();

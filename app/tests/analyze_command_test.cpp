@@ -193,7 +193,8 @@ TEST_F(AnalyzeCommand, OkayShowsTheReportAndLeavesTheDeviceLpt1) {
         enter();
         look([] {
             EXPECT_EQ(flange_design.output_device, device_screen) << "the screen while viewing";
-            EXPECT_TRUE(on_screen("BOLTED FLANGE CONNECTIONS WITH RING TYPE GASKETS")) << "the report in the viewer";
+            EXPECT_TRUE(on_screen("BOLTED FLANGE CONNECTIONS WITH RING TYPE GASKETS"))
+                << "the report in the viewer";
             EXPECT_TRUE(on_screen("Esc = quit"));
         });
         esc();
