@@ -26,10 +26,10 @@ void flange_category_command() {
 
 }  // namespace
 
-// Commands of later parts of the program (New, Open, the preview) have no
+// Commands of later parts of the program (Open, the preview) have no
 // action yet: choosing them closes the menu and does nothing else.
 const item file_items[7] = {
-    {"New", 0},
+    {"New", 0, new_command},
     {"Open file...", 0},
     {"Save file", 0, save_command},
     {"save As...", 5, save_as_command},

@@ -6,6 +6,9 @@
 // changes) repaint their part with these.
 #pragma once
 
+// The title of a design without a file name.
+constexpr char program_title[] = " QUENMAR v4.01 ";
+
 // Paints the work area, rows 3-30, columns 1-72.
 void draw_work_area();
 // Paints the title row: the pattern, and title_text centred on column 40.

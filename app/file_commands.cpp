@@ -5,9 +5,14 @@
 #include <string>
 
 #include "analysis/flange_design.h"
+#include "app/command_table.h"
+#include "app/data_screens.h"
 #include "app/desktop.h"
 #include "app/globals.h"
+#include "app/preview.h"
+#include "app/shell.h"
 #include "files/design_file.h"
+#include "ui/choice_list.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -28,6 +33,34 @@ void show_design_title() {
 }
 
 }  // namespace
+
+void new_command() {
+    close_preview();
+    clear_inputs();
+    clear_results();
+    analysis_mark = mark_blank;
+    preview_mark = mark_blank;
+    for (char& mark : type_mark) mark = mark_blank;
+    for (char& mark : category_mark) mark = mark_blank;
+    design_defined = 0;
+    // The design has no file any more, so a later Save asks for a name even
+    // when New is cancelled.
+    design_file_name[0] = '\0';
+    std::snprintf(title_text, title_text_size, "%s", program_title);
+    draw_title_row();
+
+    static const item_list type_list = {"Flange Type", 0, 3, type_items};
+    static const item_list category_list = {"Flange Category", 0, 3, category_items};
+    if (choice_list(12, 30, type_list) == key_esc) return;
+    // A blind flange has no category: it keeps category 0.
+    if (flange_design.flange_type != 0 && choice_list(12, 30, category_list) == key_esc) return;
+    enter_all_data();
+    save_as_command();
+    if (design_file_name[0] != '\0') {
+        show_design_title();
+        design_defined = 1;
+    }
+}
 
 void save_command() {
     if (design_file_name[0] == '\0') {

@@ -29,7 +29,6 @@ char category_mark[3] = {mark_blank, mark_blank, mark_blank};
 namespace {
 
 constexpr std::int16_t answer_cancel = 'C';
-constexpr char title[] = " QUENMAR v4.01 ";
 
 }  // namespace
 
@@ -132,7 +131,7 @@ bool start_quenmar() {
     clear_results();
     install_program_hooks();
     graphics_init();
-    std::snprintf(title_text, title_text_size, "%s", title);
+    std::snprintf(title_text, title_text_size, "%s", program_title);
     draw_desktop();
     mouse_move_to(7, 40);
     mouse_show();

@@ -16,7 +16,9 @@
 #include "analysis/flange_design.h"
 #include "app/desktop.h"
 #include "app/globals.h"
+#include "app/preview.h"
 #include "app/shell.h"
+#include "app/analyze_command.h"
 #include "files/design_file.h"
 #include "testing/probe_backend.h"
 #include "testing/screen_cells.h"
@@ -38,6 +40,47 @@ std::string title_row() {
     const auto first = text.find_first_not_of('\xB1');
     const auto last = text.find_last_not_of('\xB1');
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+std::string screen_text() {
+    std::string text;
+    for (int row = 1; row <= 30; ++row) text += cells_text(row, 1, 80) + "\n";
+    return text;
+}
+bool on_screen(const std::string& text) { return screen_text().find(text) != std::string::npos; }
+
+// The marks as a string: the three type marks, the three category marks,
+// the analysis mark and the preview mark ('-' blank, '*' bullet).
+std::string marks() {
+    std::string text;
+    for (const char* mark : {&type_mark[0], &type_mark[1], &type_mark[2], &category_mark[0],
+                             &category_mark[1], &category_mark[2], &analysis_mark, &preview_mark})
+        text += *mark == mark_bullet ? '*' : *mark == mark_blank ? '-' : '?';
+    return text;
+}
+
+// Goes through the data screens keeping every value: Enter on each field,
+// y on each screen's question, until the Save As dialog asks for a name;
+// then `at_the_name` gives the steps that follow.  Records the screens'
+// titles in `titles`.  It must be the last step given.
+void keep_every_value(probe_backend& p, std::vector<std::string>& titles,
+                      std::function<void(probe_backend&)> at_the_name) {
+    p.check([&p, &titles, at_the_name] {
+        if (on_screen("Enter name of file:")) {
+            at_the_name(p);
+            return;
+        }
+        if (on_screen("(y/n)")) {
+            p.type("y");
+        } else {
+            for (const char* title : {"CURRENT FLANGE DATA", "CURRENT BOLT DATA", "CURRENT GASKET DATA",
+                                      "MATERIAL", "PRESSURE", "EXTERNAL MOMENT"}) {
+                if (on_screen(title) && (titles.empty() || titles.back() != title)) titles.push_back(title);
+            }
+            p.enter();
+        }
+        keep_every_value(p, titles, at_the_name);
+    });
 }
 
 class file_commands_test : public ::testing::Test {
@@ -217,6 +260,119 @@ TEST_F(file_commands_test, file_menu_and_save_icon_run_the_commands) {
         main_loop_step();
         EXPECT_STREQ(design_file_name, "X.qmr");
         EXPECT_TRUE(fs::remove("X.qmr"));
+    }
+}
+
+// --- New -------------------------------------------------------------------
+
+TEST_F(file_commands_test, new_cancelled_at_the_flange_type_leaves_an_empty_design) {
+    load_raised_face_example();
+    std::snprintf(design_file_name, design_file_name_size, "%s", "OLD.qmr");
+    set_flange_type(2);
+    set_flange_category(1);
+    analysis_mark = mark_bullet;
+    probe->check([] {
+             EXPECT_EQ(text_mismatch(12, 35, "Flange Type", list_fill, list_border, true), "");
+             EXPECT_EQ(title_row(), " QUENMAR v4.01 ") << "the title is reset before the list";
+         })
+        .esc();
+    new_command();
+    EXPECT_STREQ(design_file_name, "");
+    EXPECT_EQ(title_row(), " QUENMAR v4.01 ");
+    EXPECT_EQ(marks(), "--------");
+    EXPECT_EQ(design_defined, 0);
+    EXPECT_EQ(flange_design.flange_od, 0.0);
+    EXPECT_EQ(flange_design.flange_type, 0);
+    expect_desktop_below_the_title();
+
+    run_analysis();
+    EXPECT_EQ(boxes.log, std::vector<shown>{message(bell::standard_output,
+                                                    "ERROR: cannot proceed with analysis. Invalid data.")});
+}
+
+TEST_F(file_commands_test, new_for_each_type_asks_the_category_only_for_flanges) {
+    struct case_ {
+        const char* what;
+        const char* type_key;
+        std::int16_t type;
+        std::int16_t category;
+        const char* marks_after;
+    };
+    for (const case_& c : std::vector<case_>{
+             {"blind flange", "b", 0, 0, "*-------"},
+             {"raised face, lap joint", "r", 2, 3, "--*--*--"},
+             {"flat face, integral", "f", 1, 1, "-*-*----"},
+         }) {
+        SCOPED_TRACE(c.what);
+        boxes.log.clear();
+        std::vector<std::string> titles;
+        probe->type(c.type_key);
+        if (c.type != 0) {
+            probe->check([] { EXPECT_TRUE(on_screen("Flange Category")); })
+                .type(std::to_string(c.category));
+        }
+        probe->check([] { EXPECT_FALSE(on_screen("Flange Category")); });
+        keep_every_value(*probe, titles,
+                         [](probe_backend& p) { p.type("NEW").enter().type("a new design").enter(); });
+        new_command();
+        EXPECT_EQ(titles, (std::vector<std::string>{"CURRENT FLANGE DATA", "CURRENT BOLT DATA",
+                                                    "CURRENT GASKET DATA", "MATERIAL", "PRESSURE",
+                                                    "EXTERNAL MOMENT"}));
+        EXPECT_EQ(flange_design.flange_type, c.type);
+        EXPECT_EQ(flange_design.flange_category, c.category);
+        EXPECT_EQ(marks(), c.marks_after);
+        EXPECT_STREQ(design_file_name, "NEW.qmr");
+        EXPECT_EQ(design_defined, 1);
+        EXPECT_EQ(title_row(), " QUENMAR v4.01 - NEW.qmr ");
+        EXPECT_EQ(boxes.log, std::vector<shown>{message(bell::none, "File NEW.qmr successfully saved!")});
+        design_image image{};
+        ASSERT_EQ(read_design_image("NEW.qmr", image), design_read_status::loaded);
+        EXPECT_EQ(image[84], c.type);
+        EXPECT_EQ(image[86], c.category);
+        expect_desktop_below_the_title();
+    }
+}
+
+TEST_F(file_commands_test, new_ends_where_it_is_cancelled) {
+    struct case_ {
+        const char* what;
+        std::function<void(probe_backend&, std::vector<std::string>&)> input;
+        const char* name_after;
+        std::int16_t defined_after;
+        bool written;
+    };
+    const std::vector<case_> cases = {
+        {"Esc at the category",
+         [](probe_backend& p, std::vector<std::string>&) { p.type("r").esc(); }, "", 0, false},
+        {"a click outside the category list",
+         [](probe_backend& p, std::vector<std::string>&) { p.type("f").click(25, 5); }, "", 0, false},
+        {"Esc at the name",
+         [](probe_backend& p, std::vector<std::string>& t) {
+             p.type("b");
+             keep_every_value(p, t, [](probe_backend& q) { q.type("N").esc(); });
+         },
+         "", 0, false},
+        {"an empty description",
+         [](probe_backend& p, std::vector<std::string>& t) {
+             p.type("b");
+             keep_every_value(p, t, [](probe_backend& q) { q.type("N").enter().enter(); });
+         },
+         "N.qmr", 1, false},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::snprintf(design_file_name, design_file_name_size, "%s", "OLD.qmr");
+        design_defined = 1;
+        std::vector<std::string> titles;
+        c.input(*probe, titles);
+        new_command();
+        EXPECT_STREQ(design_file_name, c.name_after);
+        EXPECT_EQ(design_defined, c.defined_after);
+        EXPECT_EQ(fs::exists("N.qmr"), c.written);
+        EXPECT_EQ(title_row(), c.name_after[0] == '\0' ? std::string(" QUENMAR v4.01 ")
+                                                       : std::string(" QUENMAR v4.01 - ") + c.name_after + " ");
+        EXPECT_TRUE(boxes.log.empty());
+        expect_desktop_below_the_title();
     }
 }
 
