@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -53,31 +51,6 @@ double get_real(const design_image& image, std::size_t& at) {
     for (int byte = 0; byte < 8; ++byte)
         bits |= static_cast<std::uint64_t>(image[at++]) << (8 * byte);
     return std::bit_cast<double>(bits);
-}
-
-// The file that `name` finally names once symbolic links are followed, so
-// that a save replaces the link's target and keeps the link.  A dangling
-// link gives the path it points at; a loop of links stops after a bound
-// and the save then goes to the last name reached.
-std::filesystem::path link_target(const std::filesystem::path& name) {
-    std::filesystem::path path = name;
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) break;
-        std::filesystem::path next = std::filesystem::read_symlink(path, error);
-        if (error) break;
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return path;
-}
-
-// A fresh name beside `target` for the file a save writes first.
-std::string temporary_name(const std::filesystem::path& target, unsigned attempt) {
-    static std::mt19937 rng(std::random_device{}());
-    const std::filesystem::path directory = target.parent_path();
-    const std::string leaf = "." + target.filename().string() + ".save-" +
-                             std::to_string(rng() % 1000000u) + "-" + std::to_string(attempt);
-    return (directory.empty() ? std::filesystem::path(leaf) : directory / leaf).string();
 }
 
 void blank_and_clear() {
@@ -151,108 +124,58 @@ void apply_design_image(const design_image& image) {
     }
 }
 
-design_read_status read_design_image(const std::string& name, design_image& image) {
+design_read_status read_design_image(const std::string& name, design_image& image,
+                                     design_read_details& details) {
+    details = {};
     platform_file file;
-    if (!file.open(name, file_access::read, file_mode::binary)) return design_read_status::not_found;
+    if (!file.open(name, file_access::read, file_mode::binary)) {
+        details.error = file.error();
+        return design_read_status::not_found;
+    }
     // A directory opens for reading on Linux but is no file to load.
     struct stat opened {};
-    if (::fstat(file.descriptor(), &opened) == 0 && S_ISDIR(opened.st_mode))
+    if (::fstat(file.descriptor(), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        details.error = EISDIR;
         return design_read_status::not_found;
+    }
     design_image read = image;
     std::size_t filled = 0;
     while (filled < design_file_size) {
         const long n = file.read(read.data() + filled, design_file_size - filled);
-        if (n < 0) return design_read_status::read_error;
+        if (n < 0) {
+            details.error = file.error();
+            return design_read_status::read_error;
+        }
         if (n == 0) break;
         filled += static_cast<std::size_t>(n);
     }
+    details.bytes_read = filled;
     if (filled < design_magic_size || std::memcmp(read.data(), design_magic, design_magic_size) != 0)
         return design_read_status::not_design;
     image = read;
     return design_read_status::loaded;
 }
 
-// Writes straight into an existing file that is not a regular file (a
-// device such as /dev/full, a FIFO): there is nothing to replace there, and
-// renaming over it would put a plain file in the device's place.
-static bool write_in_place(const std::filesystem::path& target, const design_image& image, int& error) {
-    platform_file file;
-    if (!file.open(target.string(), file_access::write, file_mode::binary)) {
-        error = file.error();
-        return false;
-    }
-    const bool written = file.write(image.data(), image.size()) && file.flush();
-    if (!written) error = file.error();
-    const bool closed = file.close();
-    if (written && !closed) error = file.error();
-    return written && closed;
+design_read_status read_design_image(const std::string& name, design_image& image) {
+    design_read_details ignored;
+    return read_design_image(name, image, ignored);
 }
 
-bool write_design_image(const std::string& name, const design_image& image, int& error) {
-    const std::filesystem::path target = link_target(name);
-    struct stat existing {};
-    const bool target_exists = ::stat(target.c_str(), &existing) == 0;
-    if (target_exists && !S_ISREG(existing.st_mode)) return write_in_place(target, image, error);
-    // Renaming over a file needs only a writable directory, so a file the
-    // user may not write (a design kept read-only on purpose) would be
-    // replaced where truncating it in place is refused.  It stays refused.
-    if (target_exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        error = errno;
-        return false;
-    }
+bool design_file_lock::acquire(const std::string& name, int& error) {
+    return lock_.acquire(name, design_lock_wait_ms, error);
+}
 
-    platform_file file;
-    std::string temporary;
-    for (unsigned attempt = 0;; ++attempt) {
-        temporary = temporary_name(target, attempt);
-        if (file.open(temporary, file_access::create_new, file_mode::binary, 0666)) break;
-        if (file.error() != EEXIST || attempt >= 100) {
-            error = file.error();
-            return false;
-        }
-    }
-    // A replaced file keeps its mode (and, where the user may give it, its
-    // owner and group); a new one gets 0666 less the umask, as a plain create
-    // would.
-    int failure = 0;
-    bool written = true;
-    if (target_exists) {
-        if (::fchown(file.descriptor(), existing.st_uid, existing.st_gid) != 0) {
-            // Not the owner's to give away: the file stays the saver's.
-        }
-        written = ::fchmod(file.descriptor(), existing.st_mode & 07777) == 0;
-        if (!written) failure = errno;
-    }
-    if (written) {
-        written = file.write(image.data(), image.size()) && file.flush();
-        if (!written) failure = file.error();
-    }
-    const bool closed = file.close();
-    if (written && !closed) failure = file.error();
-    int ignored = 0;
-    if (!written || !closed) {
-        remove_file(temporary, ignored);
-        error = failure;
-        return false;
-    }
-    if (!rename_file(temporary, target.string(), error)) {
-        remove_file(temporary, ignored);
-        return false;
-    }
-    // Make the rename itself durable; a directory that cannot be synchronised
-    // does not undo a save that has already replaced the file.
-    const std::filesystem::path directory = target.parent_path();
-    platform_file folder;
-    if (folder.open(directory.empty() ? "." : directory.string(), file_access::read, file_mode::binary))
-        folder.flush();
-    error = 0;
-    return true;
+bool write_design_image(const std::string& name, const design_image& image, int& error,
+                        replace_mode how) {
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+    return replace_file(name, bytes, file_mode::binary, how, error);
 }
 
 bool save_file(const std::string& name) {
     if (name.empty()) return false;
     int error = 0;
-    if (!write_design_image(name, current_design_image(), error)) {
+    design_file_lock lock;
+    if (!lock.acquire(name, error) || !write_design_image(name, current_design_image(), error)) {
         prompt().message_box(bell::none, "save_file: Error on save!");
         return false;
     }
@@ -278,6 +201,11 @@ design_read_status read_file(std::string& name) {
     case design_read_status::loaded:
         break;
     }
+    load_design_image(image);
+    return status;
+}
+
+void load_design_image(const design_image& image) {
     apply_design_image(image);
     // Whatever the stored selection, the results belong to the design that
     // was there before and must not be reported with the loaded inputs.
@@ -291,7 +219,6 @@ design_read_status read_file(std::string& name) {
         actions.set_flange_category(category);
     if (actions.set_output_device) actions.set_output_device(0);
     else flange_design.output_device = 0;
-    return status;
 }
 
 void set_design_load_actions(design_load_actions actions) { load_actions() = std::move(actions); }

@@ -23,6 +23,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_services.h"
+
 constexpr std::size_t design_file_size = 296;
 constexpr std::size_t design_magic_size = 19;
 constexpr char design_magic[design_magic_size + 1] = "QUENMARv4.01 - QMR";  // and its NUL
@@ -52,24 +54,50 @@ void apply_design_image(const design_image& image);
 
 enum class design_read_status { loaded, not_found, not_design, read_error };
 
+// What a read found out besides its status.
+struct design_read_details {
+    int error = 0;               // the errno of not_found and read_error
+    std::size_t bytes_read = 0;  // the file's length, up to 296 bytes
+};
+
 // Reads a design file over `image`: the file's bytes replace the image's
 // from the start, so a file cut short leaves the rest of the image as it
-// was.  On anything but loaded the image is unchanged.  Shows nothing.
+// was.  On anything but loaded the image is unchanged.  Shows nothing.  A
+// directory is not_found with EISDIR.
+design_read_status read_design_image(const std::string& name, design_image& image,
+                                     design_read_details& details);
 design_read_status read_design_image(const std::string& name, design_image& image);
 
-// Writes `image` to `name` without ever leaving a damaged file behind: the
-// bytes go to a new file in the target's directory, which replaces the
-// target only after it was written, synchronised and closed without error.
-// An existing file the user may not write is refused (EACCES), as opening it
-// for writing would be.  An existing file keeps its permissions; a symbolic link keeps pointing at
-// its target, which is what gets replaced.  Answers false with the errno in
-// `error`, the old file untouched.  Shows nothing.
-bool write_design_image(const std::string& name, const design_image& image, int& error);
+// Writes `image` to `name` as replace_file does (platform/file_services.h):
+// never leaving a damaged file behind, an old file untouched on any failure,
+// permissions and symbolic links kept, a file the user may not write
+// refused; create_only refuses an existing name (EEXIST), and of several
+// writers racing to create one name exactly one succeeds.  A save makes a
+// new file, so other hard links of the old one keep the old contents.
+// Answers false with the errno in `error`.  Shows nothing and takes no lock.
+bool write_design_image(const std::string& name, const design_image& image, int& error,
+                        replace_mode how = replace_mode::replace);
 
-// Saves the current design to `name`, replacing any file of that name, and
-// tells the user "File NAME successfully saved!" or, when the file could not
-// be created or written completely, "save_file: Error on save!".  An empty
-// name does nothing.  Answers whether the file was saved.
+// The advisory lock every writer of a design file holds while it reads,
+// changes and writes the file (save_file takes it itself), so that writers
+// at the same time follow one another and none loses another's change.
+// acquire waits up to design_lock_wait_ms and answers false with the errno
+// (EWOULDBLOCK when another holder kept the lock the whole time).  A file
+// that does not exist yet needs no lock.
+inline constexpr int design_lock_wait_ms = 30000;
+class design_file_lock {
+public:
+    bool acquire(const std::string& name, int& error);
+
+private:
+    file_lock lock_;
+};
+
+// Saves the current design to `name`, replacing any file of that name
+// (under the design file lock), and tells the user "File NAME successfully
+// saved!" or, when the file could not be created or written completely,
+// "save_file: Error on save!".  An empty name does nothing.  Answers whether
+// the file was saved.
 bool save_file(const std::string& name);
 
 // Loads the design file `name` into the current design (the Open command has
@@ -82,6 +110,11 @@ bool save_file(const std::string& name);
 // was loaded), "read_file: Error on read!" (design unchanged).  An empty name
 // does nothing (answers not_found).
 design_read_status read_file(std::string& name);
+
+// What read_file does once a file was read into `image`: loads it into the
+// current design, blanks analysis_mark, clears the results and runs the
+// load actions below.  Shows nothing.
+void load_design_image(const design_image& image);
 
 // What read_file runs after loading, so that menus, marks and the preview
 // follow the loaded design.  The program installs its commands here; an

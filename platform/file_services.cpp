@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <atomic>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fnmatch.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -79,6 +86,8 @@ int open_flags(file_access access) {
         return O_WRONLY | O_CREAT | O_TRUNC;
     case file_access::create_new:
         return O_WRONLY | O_CREAT | O_EXCL;
+    case file_access::create_unnamed:
+        return O_WRONLY | O_TMPFILE;
     case file_access::append:
         return O_WRONLY | O_CREAT | O_APPEND;
     }
@@ -115,25 +124,27 @@ bool platform_file::open(const std::string& path, file_access access, file_mode 
     owned_ = true;
     mode_ = mode;
     error_ = 0;
-    path_ = path;
+    // An unnamed file goes by its directory's name and a "/", so that the
+    // patterns of the directory's files cover it.
+    path_ = access == file_access::create_unnamed ? path + "/" : path;
     buffer_.clear();
     buffer_start_ = 0;
     at_end_ = false;
     const bool writing = access != file_access::read;
     for (;;) {
-        int error = injected_error(file_operation::open, path);
+        int error = injected_error(file_operation::open, path_);
         if (error == 0) {
             const int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC,
                                   static_cast<mode_t>(permissions));
             if (fd >= 0) {
                 descriptor_ = fd;
-                record(file_operation::open, path, 0);
+                record(file_operation::open, path_, 0);
                 return true;
             }
             error = errno;
             if (error == EINTR) continue;
         }
-        record(file_operation::open, path, error);
+        record(file_operation::open, path_, error);
         bool ignored = false;
         if (should_retry(error, writing, ignored)) continue;
         // An open cannot be treated as done: there is no file to hand back.
@@ -429,6 +440,326 @@ std::string search_file_along_path(const std::string& name,
         if (::stat(candidate.c_str(), &info) == 0) return candidate.string();
     }
     return {};
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file that `name` finally names once symbolic links are followed, so
+// that a replacement replaces the link's target and keeps the link.  A
+// dangling link gives the path it points at; a loop of links stops after a
+// bound and the write then goes to the last name reached.
+fs::path link_target(const fs::path& name) {
+    fs::path path = name;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) break;
+        fs::path next = fs::read_symlink(path, error);
+        if (error) break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+// A fresh hidden name in `directory`; its length does not depend on the
+// target's, so every target name the system allows can be replaced.
+std::string hidden_temporary_name(const std::string& directory) {
+    static std::mt19937 rng(std::random_device{}());
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string leaf = ".quenmar-";
+    for (int i = 0; i < 6; ++i) leaf += alphabet[rng() % (sizeof alphabet - 1)];
+    return directory + "/" + leaf;
+}
+
+// The named temporary file of the write in progress, for the handlers of
+// the signals that end a program on request.  A handler removes the file,
+// puts back the disposition it found and raises the signal again, which
+// then takes its usual effect when the handler returns.
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t cleanup_signal_count = sizeof cleanup_signals / sizeof cleanup_signals[0];
+char pending_temporary[PATH_MAX];
+volatile std::sig_atomic_t pending_temporary_set = 0;
+struct sigaction previous_actions[cleanup_signal_count];
+
+extern "C" void remove_pending_temporary(int signal_number) {
+    const int saved_errno = errno;
+    if (pending_temporary_set != 0) ::unlink(pending_temporary);
+    for (std::size_t i = 0; i < cleanup_signal_count; ++i)
+        if (cleanup_signals[i] == signal_number) ::sigaction(signal_number, &previous_actions[i], nullptr);
+    ::raise(signal_number);
+    errno = saved_errno;
+}
+
+// Installs those handlers for its lifetime.  A signal the program ignores
+// stays ignored.
+class temporary_cleanup {
+public:
+    temporary_cleanup() {
+        struct sigaction action {};
+        action.sa_handler = remove_pending_temporary;
+        sigfillset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < cleanup_signal_count; ++i) {
+            struct sigaction found {};
+            if (::sigaction(cleanup_signals[i], nullptr, &found) != 0 || found.sa_handler == SIG_IGN) continue;
+            previous_actions[i] = found;
+            installed_[i] = ::sigaction(cleanup_signals[i], &action, nullptr) == 0;
+        }
+    }
+    ~temporary_cleanup() {
+        forget();
+        for (std::size_t i = 0; i < cleanup_signal_count; ++i)
+            if (installed_[i]) ::sigaction(cleanup_signals[i], &previous_actions[i], nullptr);
+    }
+    temporary_cleanup(const temporary_cleanup&) = delete;
+    temporary_cleanup& operator=(const temporary_cleanup&) = delete;
+
+    // From now on a signal removes `path`; answers false when the name is
+    // too long for any file to have it.
+    bool watch(const std::string& path) {
+        forget();
+        if (path.size() >= sizeof pending_temporary) return false;
+        std::memcpy(pending_temporary, path.c_str(), path.size() + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        pending_temporary_set = 1;
+        return true;
+    }
+    void forget() {
+        pending_temporary_set = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+
+private:
+    bool installed_[cleanup_signal_count] = {};
+};
+
+// Gives the unnamed file open in `file` the name `to`; fails with EEXIST
+// when `to` exists.  Goes through /proc, which lets any user link a file
+// by its descriptor.
+bool link_unnamed(const platform_file& file, const std::string& to, int& error) {
+    const std::string by_descriptor = "/proc/self/fd/" + std::to_string(file.descriptor());
+    for (;;) {
+        error = injected_error(file_operation::rename, to);
+        if (error == 0 &&
+            ::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+        record(file_operation::rename, to, error);
+        if (error == 0) return true;
+        if (error == EINTR) continue;
+        bool ignored = false;
+        if (should_retry(error, true, ignored)) continue;
+        return false;
+    }
+}
+
+// Renames `from` to `to` unless `to` exists (EEXIST), in one step.
+bool rename_no_replace(const std::string& from, const std::string& to, int& error) {
+    for (;;) {
+        error = injected_error(file_operation::rename, to);
+        if (error == 0 && ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // A file system without the flag still makes a link in one step.
+            if (error == EINVAL || error == ENOSYS) {
+                error = 0;
+                if (::link(from.c_str(), to.c_str()) != 0) error = errno;
+                else ::unlink(from.c_str());
+            }
+        }
+        record(file_operation::rename, to, error);
+        if (error == 0) return true;
+        if (error == EINTR) continue;
+        bool ignored = false;
+        if (should_retry(error, true, ignored)) continue;
+        return false;
+    }
+}
+
+// Writes straight into an existing file that is not a regular file (a
+// device such as /dev/full, a FIFO): there is nothing to replace there, and
+// renaming over it would put a plain file in the device's place.
+bool write_in_place(const fs::path& target, std::string_view bytes, file_mode mode, int& error) {
+    platform_file file;
+    if (!file.open(target.string(), file_access::write, mode)) {
+        error = file.error();
+        return false;
+    }
+    const bool written = file.write(bytes) && file.flush();
+    if (!written) error = file.error();
+    const bool closed = file.close();
+    if (written && !closed) error = file.error();
+    return written && closed;
+}
+
+bool unnamed_files_can_be_linked() {
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+}  // namespace
+
+bool replace_file(const std::string& name, std::string_view bytes, file_mode mode, replace_mode how,
+                  int& error) {
+    const bool create_only = how == replace_mode::create_only;
+    const fs::path target = create_only ? fs::path(name) : link_target(name);
+    struct stat existing {};
+    bool target_exists = false;
+    if (create_only) {
+        if (::lstat(target.c_str(), &existing) == 0) {
+            error = EEXIST;
+            return false;
+        }
+    } else {
+        target_exists = ::stat(target.c_str(), &existing) == 0;
+        if (target_exists && !S_ISREG(existing.st_mode)) return write_in_place(target, bytes, mode, error);
+        // Renaming over a file needs only a writable directory, so a file the
+        // user may not write (kept read-only on purpose) would be replaced
+        // where truncating it in place is refused.  It stays refused.
+        if (target_exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = errno;
+            return false;
+        }
+    }
+    const std::string directory = target.parent_path().empty() ? "." : target.parent_path().string();
+
+    temporary_cleanup cleanup;
+    platform_file file;
+    std::string temporary;  // the new file's name while it has one of its own
+    bool unnamed = false;
+    if (unnamed_files_can_be_linked()) {
+        unnamed = file.open(directory, file_access::create_unnamed, mode, 0666);
+        const int e = file.error();
+        if (!unnamed && e != EOPNOTSUPP && e != EISDIR && e != EINVAL) {
+            error = e;
+            return false;
+        }
+    }
+    if (!unnamed) {
+        for (unsigned attempt = 0;; ++attempt) {
+            temporary = hidden_temporary_name(directory);
+            if (!cleanup.watch(temporary)) {
+                error = ENAMETOOLONG;
+                return false;
+            }
+            if (file.open(temporary, file_access::create_new, mode, 0666)) break;
+            cleanup.forget();
+            if (file.error() != EEXIST || attempt >= 100) {
+                error = file.error();
+                return false;
+            }
+        }
+    }
+    int ignored = 0;
+    const auto give_up = [&](int failure) {
+        if (file.is_open()) file.close();
+        if (!temporary.empty()) remove_file(temporary, ignored);
+        error = failure;
+        return false;
+    };
+
+    // A replaced file keeps its mode (and, where the user may give it, its
+    // owner and group); a new one gets 0666 less the umask, as a plain
+    // create would.
+    if (target_exists) {
+        if (::fchown(file.descriptor(), existing.st_uid, existing.st_gid) != 0) {
+            // Not the owner's to give away: the file stays the writer's.
+        }
+        if (::fchmod(file.descriptor(), existing.st_mode & 07777) != 0) return give_up(errno);
+    }
+    if (!file.write(bytes) || !file.flush()) return give_up(file.error());
+
+    bool in_place = false;  // the new file already has the target's name
+    if (unnamed) {
+        if (create_only) {
+            if (!link_unnamed(file, target.string(), error)) return give_up(error);
+            in_place = true;
+        } else {
+            for (unsigned attempt = 0;; ++attempt) {
+                temporary = hidden_temporary_name(directory);
+                if (!cleanup.watch(temporary)) return give_up(ENAMETOOLONG);
+                if (link_unnamed(file, temporary, error)) break;
+                cleanup.forget();
+                const int failure = error;
+                temporary.clear();
+                if (failure != EEXIST || attempt >= 100) return give_up(failure);
+            }
+        }
+    }
+    if (!file.close()) {
+        const int failure = file.error();
+        if (in_place) remove_file(target.string(), ignored);
+        return give_up(failure);
+    }
+    if (!in_place) {
+        const bool renamed = create_only ? rename_no_replace(temporary, target.string(), error)
+                                         : rename_file(temporary, target.string(), error);
+        if (!renamed) return give_up(error);
+    }
+    cleanup.forget();
+    // Make the new name durable; a directory that cannot be synchronised
+    // does not undo a write that has already replaced the file.
+    platform_file folder;
+    if (folder.open(directory, file_access::read, file_mode::binary)) folder.flush();
+    error = 0;
+    return true;
+}
+
+file_lock::~file_lock() { release(); }
+
+void file_lock::release() {
+    if (descriptor_ >= 0) ::close(descriptor_);  // closing releases the lock
+    descriptor_ = -1;
+}
+
+bool file_lock::acquire(const std::string& path, int wait_ms, int& error) {
+    release();
+    error = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        // Non-blocking, so that a FIFO does not wait for a writer here.
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // A file that cannot be opened cannot be locked either; the caller's
+        // own open of it says why.
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return true;
+        }
+        struct stat locked {};
+        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            ::close(fd);
+            return true;
+        }
+        bool granted = false;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                granted = true;
+                break;
+            }
+            // A file system without locks (ENOLCK) leaves the file unlocked
+            // rather than unwritable.
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                ::close(fd);
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!granted) {
+            ::close(fd);
+            error = EWOULDBLOCK;
+            return false;
+        }
+        // The holder before us may have replaced the file: then the name
+        // names another file now, which is the one to lock.
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+            named.st_ino == locked.st_ino) {
+            descriptor_ = fd;
+            return true;
+        }
+        ::close(fd);
+    }
 }
 
 namespace file_fault_injection {

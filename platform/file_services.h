@@ -38,6 +38,9 @@ enum class file_access {
     read,          // existing file, read only
     write,         // create or truncate, write only
     create_new,    // create a file that must not exist yet, write only
+    create_unnamed,  // a file without a name in the directory `path`
+                     // (O_TMPFILE), write only; EOPNOTSUPP, EISDIR or EINVAL
+                     // where the file system cannot have one
     append,        // create or append, write only
 };
 
@@ -129,6 +132,68 @@ bool remove_file(const std::string& path, int& error);
 // changed), or empty when there is none.
 std::string search_file_along_path(const std::string& name,
                                    const std::vector<std::string>& more_folders = {});
+
+// Writing a whole file without ever leaving it damaged.
+//
+// The new contents go to a file of their own in the target's directory,
+// which takes the target's place only once every byte was written,
+// synchronised and closed without error; a failure at any step leaves the
+// old file as it was and nothing new behind.  That file has no name while
+// it is written (O_TMPFILE) where the file system allows, else a hidden
+// name of fixed length (".quenmar-" and six letters or digits), so a target
+// name of any allowed length works.  While a named one exists, SIGINT,
+// SIGTERM and SIGHUP first remove it and then take their usual effect; a
+// SIGKILL leaves nothing behind where unnamed files work (but in the moment
+// between naming the file and renaming it over the target).
+//
+//   replace      Any file of that name is replaced.  A symbolic link keeps
+//                pointing at its target, which is what gets replaced.  A
+//                replaced file keeps its permissions (and, where the user may
+//                give them, its owner and group).  A regular file the user
+//                may not write is refused (EACCES), as opening it for
+//                writing would be.  A device, FIFO or other special file is
+//                written in place (a directory fails with EISDIR).  The file
+//                is a new one: other hard links keep the old contents.
+//   create_only  The name must not exist yet, not even as a dangling
+//                symbolic link (EEXIST otherwise).  The check and the
+//                creation are one step, so of writers racing for the same
+//                name exactly one succeeds.
+//
+// For fault injection, the unnamed file's operations carry the path of its
+// directory followed by "/", so that a pattern "DIR/*" covers them, and
+// giving the new file its name (a link or a rename) counts as a rename of
+// the name it gets.
+enum class replace_mode { replace, create_only };
+bool replace_file(const std::string& name, std::string_view bytes, file_mode mode,
+                  replace_mode how, int& error);
+
+// An exclusive advisory lock (flock) on a file, held from acquire() until
+// release() or the destructor, for the read-modify-write of a file that
+// others may change at the same time.  Every program of the system that
+// replaces a design file takes it first, so their changes follow one
+// another instead of overwriting each other.  The lock is on the file the
+// name names at the moment the lock is granted: a file replaced meanwhile by
+// another holder is locked afresh.
+class file_lock {
+public:
+    file_lock() = default;
+    ~file_lock();
+    file_lock(const file_lock&) = delete;
+    file_lock& operator=(const file_lock&) = delete;
+
+    // Waits up to `wait_ms` for the lock on the file `path` names.  A name
+    // that does not exist or names no regular file, a file that cannot be
+    // opened and a file system without locks give no lock: answers true
+    // holding none (the caller's own use of the file says what is wrong).
+    // Answers false with EWOULDBLOCK in `error` when another holder kept the
+    // lock for the whole wait.
+    bool acquire(const std::string& path, int wait_ms, int& error);
+    void release();
+    bool held() const { return descriptor_ >= 0; }
+
+private:
+    int descriptor_ = -1;
+};
 
 // Failure injection: recorded files and devices that fail on request.
 //

@@ -1,6 +1,7 @@
 #include "app/qmr/design_analysis.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -78,15 +79,51 @@ bool open_design_for_analysis(const std::string& name, const analysis_answers& a
     std::memset(description, 0, sizeof description);
     analysis_mark = mark_blank;
     set_prompt(&answering);
-    std::string opened = name;
-    answering.prefix = name + ": ";
-    const design_read_status status = read_file(opened);
-    answering.prefix.clear();
-    if (status != design_read_status::loaded) return false;
+    design_image image = current_design_image();
+    if (!read_design_file(name, image, [&](const std::string& line) { answering.message_box(bell::none, line); }))
+        return false;
+    load_design_image(image);
     design_defined = 1;
     external_moment = answers.moment_in_lb;
     // As if typed at the head-factor prompt: the listed inputs show it for
     // every type, though only a blind flange uses it.
     head_factor = answers.head_factor;
     return true;
+}
+
+std::string failure_reason(int error) {
+    if (error == EWOULDBLOCK)
+        return "locked by another program for " + std::to_string(design_lock_wait_ms / 1000) + " seconds";
+    return std::strerror(error);
+}
+
+bool read_design_file(const std::string& name, design_image& image,
+                      const std::function<void(const std::string&)>& tell) {
+    if (name.empty()) {
+        tell("the design file name is empty");
+        return false;
+    }
+    design_read_details details;
+    switch (read_design_image(name, image, details)) {
+    case design_read_status::loaded:
+        if (details.bytes_read < design_file_size) {
+            const std::string warning = name + ": warning: the file holds " + std::to_string(details.bytes_read) +
+                                        " bytes, not " + std::to_string(design_file_size) +
+                                        "; the fields past its end kept their defaults\n";
+            std::fputs(warning.c_str(), stderr);
+        }
+        return true;
+    case design_read_status::not_found:
+        // "File not found!" is the whole story only when there is no file.
+        tell(name + ": read_file: File not found!" +
+             (details.error == ENOENT ? std::string() : " (" + failure_reason(details.error) + ")"));
+        return false;
+    case design_read_status::not_design:
+        tell(name + ": Not a valid flange data file!");
+        return false;
+    case design_read_status::read_error:
+        tell(name + ": read_file: Error on read! (" + failure_reason(details.error) + ")");
+        return false;
+    }
+    return false;
 }

@@ -7,11 +7,13 @@
 // (analysis/flange_design.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_run.h"
 #include "analysis/prompt.h"
+#include "files/design_file.h"
 
 // The answers to the analyses' questions, as the options give them.
 struct analysis_answers {
@@ -50,6 +52,17 @@ private:
 // Loads `name` as the Open command does (the stored output device gives way
 // to LPT1) and sets what the command line gives: the external moment, the
 // head factor, design_defined.  Answers false, after the prompt has told why
-// (prefixed with the name), when the file cannot be read as a design.
+// (read_design_file's line), when the file cannot be read as a design.
 bool open_design_for_analysis(const std::string& name, const analysis_answers& answers,
                               command_line_prompt& answering);
+
+// Why a file operation failed (its errno), as the messages name it.
+std::string failure_reason(int error);
+
+// Reads the design file `name` over `image`.  A failure is told to `tell` as
+// one line naming the file, the message of read_file and the reason
+// ("a.qmr: read_file: File not found! (Is a directory)"), and answers
+// false.  A file cut short is read as far as it goes, with a warning on
+// standard error that the fields past its end kept what `image` held.
+bool read_design_file(const std::string& name, design_image& image,
+                      const std::function<void(const std::string&)>& tell);

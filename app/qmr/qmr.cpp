@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,13 +78,18 @@ bool write_standard_output(std::string_view text) {
     return false;
 }
 
+// A regular output file is replaced only by a complete one: a failure
+// part-way (a full disk) leaves the previous output as it was.
 bool write_output_file(const std::string& name, std::string_view text, file_mode mode) {
-    platform_file out;
-    bool ok = out.open(name, file_access::write, mode);
-    ok = ok && out.write(text);
-    ok = out.is_open() ? out.close() && ok : ok;
-    if (!ok) say("qmr: " + name + ": cannot write: " + std::strerror(out.error()));
-    return ok;
+    int error = 0;
+    if (replace_file(name, text, mode, replace_mode::replace, error)) return true;
+    say("qmr: " + name + ": cannot write: " + std::strerror(error));
+    return false;
+}
+
+// Whether `first` and `second` are the same file (device and inode).
+bool same_file(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // ---------------------------------------------------------------------------
@@ -96,26 +102,25 @@ void start_empty_design() {
     analysis_mark = mark_blank;
 }
 
-// Loads a design for show and set: every stored field as it is, the stored
-// output device included.
-bool load_stored_design(const std::string& name) {
-    start_empty_design();
-    design_image image = current_design_image();
-    switch (read_design_image(name, image)) {
-    case design_read_status::loaded:
-        apply_design_image(image);
-        return true;
-    case design_read_status::not_found:
-        say(name + ": read_file: File not found!");
-        return false;
-    case design_read_status::not_design:
-        say(name + ": Not a valid flange data file!");
-        return false;
-    case design_read_status::read_error:
-        say(name + ": read_file: Error on read!");
+// Reads the design file `name` over an empty design's image and says what
+// went wrong (see read_design_file).
+bool read_design_for(const std::string& command, const std::string& name, design_image& image) {
+    if (name.empty()) {
+        say("qmr " + command + ": the design file name is empty");
         return false;
     }
-    return false;
+    start_empty_design();
+    image = current_design_image();
+    return read_design_file(name, image, say);
+}
+
+// Loads a design for show and set: every stored field as it is, the stored
+// output device included.
+bool load_stored_design(const std::string& command, const std::string& name) {
+    design_image image;
+    if (!read_design_for(command, name, image)) return false;
+    apply_design_image(image);
+    return true;
 }
 
 std::string description_text() {
@@ -163,6 +168,18 @@ std::optional<std::vector<assignment>> parse_assignments(const std::string& comm
                 say("qmr " + command + ": description has " + std::to_string(value.size()) +
                     " bytes, more than " + std::to_string(design_description_size));
                 return std::nullopt;
+            }
+            // As in the field editor: printable characters only.  A line
+            // feed would also split show's name=value lines.
+            for (const char c : value) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte < 0x20 || byte == 0x7F) {
+                    char code[8];
+                    std::snprintf(code, sizeof code, "0x%02X", byte);
+                    say("qmr " + command + ": description: control character " + code +
+                        " refused (printable characters only)");
+                    return std::nullopt;
+                }
             }
             parsed.push_back(a);
             continue;
@@ -354,6 +371,28 @@ bool parse_modulus_option(const std::string& command, const std::string& text, d
     return false;
 }
 
+// The report must never be written over the design it comes from, by -o
+// or by a standard output that appends to the design file.  Says why not.
+bool report_output_usable(const report_options& options) {
+    if (options.design.empty()) {
+        say("qmr report: the design file name is empty");
+        return false;
+    }
+    struct stat design_status {};
+    if (::stat(options.design.c_str(), &design_status) != 0 || !S_ISREG(design_status.st_mode)) return true;
+    struct stat output_status {};
+    if (!options.output.empty() && ::stat(options.output.c_str(), &output_status) == 0 &&
+        same_file(design_status, output_status)) {
+        say("qmr report: -o " + options.output + ": it is the design file");
+        return false;
+    }
+    if (options.output.empty() && ::fstat(1, &output_status) == 0 && same_file(design_status, output_status)) {
+        say("qmr report: standard output is the design file " + options.design);
+        return false;
+    }
+    return true;
+}
+
 int run_report(const report_options& options) {
     analysis_answers given;
     if (!parse_analysis_options("report", options.analysis, given)) return exit_failure;
@@ -362,6 +401,7 @@ int run_report(const report_options& options) {
     if (options.rigidity && !options.modulus.empty() &&
         !parse_modulus_option("report", options.modulus, modulus_design_psi, modulus_ambient_psi))
         return exit_failure;
+    if (!report_output_usable(options)) return exit_failure;
     command_line_prompt answers(given);
     if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
     const bool rigidity = options.rigidity && rigidity_applies();
@@ -404,7 +444,7 @@ int run_report(const report_options& options) {
 }
 
 int run_show(const std::string& design) {
-    if (!load_stored_design(design)) return exit_failure;
+    if (!load_stored_design("show", design)) return exit_failure;
     std::string text = "description=" + description_text() + "\n";
     for (const auto& field : design_fields) {
         text += field.name;
@@ -416,51 +456,86 @@ int run_show(const std::string& design) {
     return write_standard_output(text) ? exit_done : exit_failure;
 }
 
-// Saves through save_file; its failure message names the file, as the
-// messages of an unreadable design file do.
-int save_design(const std::string& design) {
-    class collecting_prompt final : public prompt_interface {
-    public:
-        std::vector<std::string> messages;
-        void message_box(bell, const std::string& text) override { messages.push_back(text); }
-        char question_box(bell, const std::string& text) override {
-            messages.push_back(text);
-            return 'O';
-        }
-        char dialog(bell, int, int, const std::vector<std::string>& lines,
-                    const std::vector<prompt_button>& buttons) override {
-            for (const auto& line : lines) messages.push_back(line);
-            return buttons.empty() ? 'O' : buttons.back().hot;
-        }
-        double ask_head_factor(double current) override { return current; }
-    } messages;
-    set_prompt(&messages);
-    const bool saved = save_file(design);
-    set_prompt(nullptr);
-    for (const auto& message : messages.messages) say(saved ? message : design + ": " + message);
-    return saved ? exit_done : exit_failure;
+// Writes the current design as save_file does and says so in its words;
+// a failure names the file and the reason.  The caller holds the design
+// file lock where the file may exist.
+int save_design(const std::string& design, replace_mode how) {
+    int error = 0;
+    if (!write_design_image(design, current_design_image(), error, how)) {
+        say(design + ": save_file: Error on save! (" + failure_reason(error) + ")");
+        return exit_failure;
+    }
+    say("File " + design + " successfully saved!");
+    return exit_done;
+}
+
+// A design file name that is really a name=value (qmr new g0=1 without a
+// file name) is a usage error; such a file is still reachable as ./g0=1.
+bool design_name_usable(const std::string& command, const std::string& design) {
+    if (design.empty()) {
+        say("qmr " + command + ": the design file name is empty");
+        return false;
+    }
+    const std::string name = design.substr(0, design.find('='));
+    bool is_field = name == "description";
+    for (const auto& field : design_fields) is_field = is_field || name == field.name;
+    if (design.find('=') != std::string::npos && is_field) {
+        say("qmr " + command + ": no design file name before " + design +
+            " (a file of that name: ./" + design + ")");
+        return false;
+    }
+    return true;
 }
 
 int run_new(const std::string& design, bool force, const std::vector<std::string>& arguments) {
+    if (!design_name_usable("new", design)) return exit_failure;
     const auto assignments = parse_assignments("new", arguments);
     if (!assignments) return exit_failure;
+    const std::string exists = "qmr new: " + design + " already exists (--force replaces it)";
     std::error_code error;
     const auto existing = std::filesystem::symlink_status(design, error);
     if (std::filesystem::exists(existing) && !force) {
-        say("qmr new: " + design + " already exists (--force replaces it)");
+        say(exists);
         return exit_failure;
     }
     start_empty_design();
     apply_assignments(*assignments);
-    return save_design(design);
+    if (!force) {
+        // Created in one step that fails on an existing name, so that of
+        // several runs creating the same file at once exactly one succeeds.
+        int create_error = 0;
+        if (!write_design_image(design, current_design_image(), create_error, replace_mode::create_only)) {
+            if (create_error == EEXIST) say(exists);
+            else say(design + ": save_file: Error on save! (" + failure_reason(create_error) + ")");
+            return exit_failure;
+        }
+        say("File " + design + " successfully saved!");
+        return exit_done;
+    }
+    design_file_lock lock;
+    int lock_error = 0;
+    if (!lock.acquire(design, lock_error)) {
+        say(design + ": save_file: Error on save! (" + failure_reason(lock_error) + ")");
+        return exit_failure;
+    }
+    return save_design(design, replace_mode::replace);
 }
 
+// Read, change and write under the design file lock: runs at the same time
+// on one file each keep their changes.
 int run_set(const std::string& design, const std::vector<std::string>& arguments) {
+    if (!design_name_usable("set", design)) return exit_failure;
     const auto assignments = parse_assignments("set", arguments);
     if (!assignments) return exit_failure;
-    if (!load_stored_design(design)) return exit_failure;
+    design_file_lock lock;
+    int lock_error = 0;
+    if (!lock.acquire(design, lock_error)) {
+        say(design + ": save_file: Error on save! (" + failure_reason(lock_error) + ")");
+        return exit_failure;
+    }
+    if (!load_stored_design("set", design)) return exit_failure;
     apply_assignments(*assignments);
-    return save_design(design);
+    return save_design(design, replace_mode::replace);
 }
 
 struct size_option_text {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -32,8 +33,11 @@ enum class stdout_kind { file, closed_pipe, full_device };
 
 // Runs qmr with `arguments` in `directory`; standard output and error go to
 // files there (or standard output to a pipe nobody reads, or /dev/full).
+// `in_child`, when given, runs in the child just before qmr starts (to
+// change its user, limits or streams).
 inline run_result run_qmr(const fs::path& directory, const std::vector<std::string>& arguments,
-                          stdout_kind kind = stdout_kind::file, const char* other_program = nullptr) {
+                          stdout_kind kind = stdout_kind::file, const char* other_program = nullptr,
+                          const std::function<void()>& in_child = {}) {
     const fs::path out_path = directory / ".stdout";
     const fs::path err_path = directory / ".stderr";
     int pipe_ends[2] = {-1, -1};
@@ -54,6 +58,7 @@ inline run_result run_qmr(const fs::path& directory, const std::vector<std::stri
         if (out < 0 || err < 0) ::_exit(126);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (in_child) in_child();
         // qmr itself, or another program whose arguments start with its name.
         std::vector<char*> argv;
         std::string program = other_program != nullptr ? other_program : QMR_EXECUTABLE;

@@ -12,9 +12,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -79,8 +82,26 @@ protected:
         fs::remove_all(directory);
     }
     run_result run(const std::vector<std::string>& arguments, stdout_kind kind = stdout_kind::file,
-                   const char* other_program = nullptr) {
-        return run_qmr(directory, arguments, kind, other_program);
+                   const char* other_program = nullptr, const std::function<void()>& in_child = {}) {
+        return run_qmr(directory, arguments, kind, other_program, in_child);
+    }
+    // qmr as an ordinary user, whom file permissions bind (the tests may run
+    // as root).
+    run_result run_unprivileged(const std::vector<std::string>& arguments) {
+        return run(arguments, stdout_kind::file, nullptr, [] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+        });
+    }
+    // Names in the directory besides the ones the tests start with.
+    std::vector<std::string> new_names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory)) {
+            const std::string name = entry.path().filename().string();
+            if (name != ".stdout" && name != ".stderr" && fs::path(name).extension() != ".qmr")
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
     fs::path directory;
 };
@@ -410,11 +431,17 @@ TEST_F(qmr, a_failed_save_names_the_file_and_exits_1) {
         std::vector<std::string> arguments;
         std::string message;
     };
+    const std::string long_name(300, 'n');
+    fs::create_directory(directory / "folder.qmr");
     std::vector<row> rows = {
-        {{"new", "no/such/dir/a.qmr", "g0=1"}, "no/such/dir/a.qmr: save_file: Error on save!\n"},
+        {{"new", "no/such/dir/a.qmr", "g0=1"},
+         "no/such/dir/a.qmr: save_file: Error on save! (No such file or directory)\n"},
+        {{"new", long_name, "g0=1"}, long_name + ": save_file: Error on save! (File name too long)\n"},
+        {{"new", "--force", "folder.qmr", "g0=1"}, "folder.qmr: save_file: Error on save! (Is a directory)\n"},
     };
     if (fs::exists("/dev/full"))
-        rows.push_back({{"new", "--force", "/dev/full", "g0=1"}, "/dev/full: save_file: Error on save!\n"});
+        rows.push_back({{"new", "--force", "/dev/full", "g0=1"},
+                        "/dev/full: save_file: Error on save! (No space left on device)\n"});
     for (const auto& r : rows) {
         SCOPED_TRACE(r.arguments[r.arguments.size() - 2]);
         const run_result result = run(r.arguments);
@@ -422,6 +449,225 @@ TEST_F(qmr, a_failed_save_names_the_file_and_exits_1) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, r.message);
     }
+}
+
+TEST_F(qmr, failed_reads_and_saves_name_the_reason) {
+    fs::create_directory(directory / "folder.qmr");
+    fs::create_directory(directory / "locked");
+    fs::copy_file(directory / "blind_flange.qmr", directory / "locked" / "b.qmr");
+    fs::permissions(directory / "locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(directory / "locked" / "b.qmr", fs::perms::owner_read | fs::perms::owner_write |
+                                                        fs::perms::group_read | fs::perms::others_read);
+    fs::copy_file(directory / "blind_flange.qmr", directory / "secret.qmr");
+    fs::permissions(directory / "secret.qmr", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(directory, fs::perms::all);
+    struct row {
+        std::vector<std::string> arguments;
+        bool unprivileged;
+        std::string message;
+    };
+    const row rows[] = {
+        {{"show", "folder.qmr"}, false, "folder.qmr: read_file: File not found! (Is a directory)\n"},
+        {{"report", "folder.qmr"}, false, "folder.qmr: read_file: File not found! (Is a directory)\n"},
+        {{"set", "folder.qmr", "g0=1"}, false, "folder.qmr: read_file: File not found! (Is a directory)\n"},
+        {{"show", "secret.qmr"}, true, "secret.qmr: read_file: File not found! (Permission denied)\n"},
+        {{"set", "locked/b.qmr", "g0=1"}, true, "locked/b.qmr: save_file: Error on save! (Permission denied)\n"},
+        {{"new", "locked/c.qmr"}, true, "locked/c.qmr: save_file: Error on save! (Permission denied)\n"},
+        {{"report", ""}, false, "qmr report: the design file name is empty\n"},
+        {{"show", ""}, false, "qmr show: the design file name is empty\n"},
+        {{"set", "", "g0=1"}, false, "qmr set: the design file name is empty\n"},
+        {{"new", ""}, false, "qmr new: the design file name is empty\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments[0] + " [" + r.arguments[1] + "]");
+        const run_result result = r.unprivileged ? run_unprivileged(r.arguments) : run(r.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, r.message);
+    }
+    EXPECT_EQ(contents(directory / "locked" / "b.qmr"), contents(directory / "blind_flange.qmr"));
+    EXPECT_FALSE(fs::exists(directory / "locked" / "c.qmr"));
+}
+
+TEST_F(qmr, an_assignment_is_no_design_file_name) {
+    for (const std::string command : {"new", "set"}) {
+        SCOPED_TRACE(command);
+        const run_result result = run({command, "pressure=5", "g0=1"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("no design file name"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(directory / "pressure=5"));
+    }
+    // A file of such a name can still be made, by a path to it.
+    EXPECT_EQ(run({"new", "./pressure=5", "g0=1"}).status, 0);
+    EXPECT_TRUE(fs::exists(directory / "pressure=5"));
+    // Only field names count: other names with "=" are file names.
+    EXPECT_EQ(run({"new", "job=7.qmr", "g0=1"}).status, 0);
+    EXPECT_TRUE(fs::exists(directory / "job=7.qmr"));
+}
+
+TEST_F(qmr, a_short_design_file_is_read_with_a_warning) {
+    std::string bytes = design_bytes("short");
+    put_le(bytes, 84, 2, 2);
+    write_bytes(directory / "short.qmr", bytes.substr(0, 100));
+    const std::string warning =
+        "short.qmr: warning: the file holds 100 bytes, not 296; the fields past its end kept their defaults\n";
+    const run_result shown = run({"show", "short.qmr"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err, warning);
+    const std::vector<std::string> lines = lines_of(shown.out);
+    ASSERT_EQ(lines.size(), 32u);
+    EXPECT_EQ(lines[0], "description=short");
+    EXPECT_EQ(lines[1], "flange_type=2");
+    EXPECT_EQ(lines[31], "pressure=0");
+    EXPECT_EQ(run({"report", "short.qmr"}).err.substr(0, warning.size()), warning);
+    // A whole file gives no warning.
+    EXPECT_EQ(run({"show", "blind_flange.qmr"}).err, "");
+}
+
+TEST_F(qmr, control_characters_in_a_description_are_refused) {
+    const std::string before = contents(directory / "blind_flange.qmr");
+    for (const std::string& text : {std::string("two\nlines"), std::string("tab\there"),
+                                    std::string("cr\r"), std::string("bell\a"), std::string("del\x7f")}) {
+        SCOPED_TRACE(text);
+        const run_result set = run({"set", "blind_flange.qmr", "description=" + text});
+        EXPECT_EQ(set.status, 1);
+        EXPECT_NE(set.err.find("description"), std::string::npos) << set.err;
+        const run_result created = run({"new", "fresh.qmr", "description=" + text});
+        EXPECT_EQ(created.status, 1);
+        EXPECT_NE(created.err.find("description"), std::string::npos) << created.err;
+        EXPECT_FALSE(fs::exists(directory / "fresh.qmr"));
+    }
+    EXPECT_EQ(contents(directory / "blind_flange.qmr"), before);
+    // Code page 437 letters are printable.
+    EXPECT_EQ(run({"set", "blind_flange.qmr", "description=Stra\xe1" "e \x82"}).status, 0);
+    EXPECT_EQ(lines_of(run({"show", "blind_flange.qmr"}).out)[0], "description=Stra\xe1" "e \x82");
+}
+
+TEST_F(qmr, a_report_never_replaces_its_design_file) {
+    const std::string before = contents(directory / "raised_face_integral.qmr");
+    fs::create_symlink("raised_face_integral.qmr", directory / "link.qmr");
+    fs::create_hard_link(directory / "raised_face_integral.qmr", directory / "hard.qmr");
+    for (const std::string output : {"raised_face_integral.qmr", "./raised_face_integral.qmr", "link.qmr", "hard.qmr"}) {
+        SCOPED_TRACE(output);
+        for (const bool json : {false, true}) {
+            std::vector<std::string> arguments = {"report", "raised_face_integral.qmr", "-o", output};
+            if (json) arguments.push_back("--json");
+            const run_result result = run(arguments);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "qmr report: -o " + output + ": it is the design file\n");
+            EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), before);
+        }
+    }
+    // Nor does a standard output that appends to it.
+    const run_result appended = run({"report", "raised_face_integral.qmr"}, stdout_kind::file, nullptr, [this] {
+        const int design = ::open((directory / "raised_face_integral.qmr").c_str(), O_WRONLY | O_APPEND);
+        if (design < 0 || ::dup2(design, 1) < 0) ::_exit(125);
+    });
+    EXPECT_EQ(appended.status, 1);
+    EXPECT_EQ(appended.err, "qmr report: standard output is the design file raised_face_integral.qmr\n");
+    EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), before);
+    EXPECT_TRUE(fs::is_symlink(directory / "link.qmr"));
+}
+
+// A report that cannot be written whole (here the file size limit stands in
+// for a full disk) leaves the previous report as it was.
+TEST_F(qmr, a_failed_report_leaves_the_previous_output) {
+    const std::string previous = "the previous, complete report\r\n";
+    write_bytes(directory / "r.txt", previous);
+    fs::permissions(directory / "r.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "report");
+        std::vector<std::string> arguments = {"report", "raised_face_integral.qmr", "-o", "r.txt"};
+        if (json) arguments.push_back("--json");
+        const run_result result = run(arguments, stdout_kind::file, nullptr, [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {1000, 1000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("qmr: r.txt: cannot write: ") + std::strerror(EFBIG) + "\n");
+        EXPECT_EQ(contents(directory / "r.txt"), previous);
+        EXPECT_EQ(new_names(), std::vector<std::string>{"r.txt"});
+    }
+    // A complete one replaces it and keeps its permissions.
+    EXPECT_EQ(run({"report", "raised_face_integral.qmr", "--moment", "1000", "-o", "r.txt"}).status, 0);
+    EXPECT_EQ(contents(directory / "r.txt"), with_cr_lf(contents(golden / "raised_face_integral.txt")));
+    EXPECT_EQ(fs::status(directory / "r.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Many runs at once on one design file: every set keeps its change, and of
+// the runs creating one file exactly one succeeds.
+TEST_F(qmr, simultaneous_runs_lose_no_change) {
+    const auto start = [this](const std::vector<std::string>& arguments, int tag) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(directory.c_str()) != 0) ::_exit(126);
+            const std::string err = ".err" + std::to_string(tag);
+            const int out = ::open("/dev/null", O_WRONLY);
+            const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || errors < 0) ::_exit(126);
+            ::dup2(out, 1);
+            ::dup2(errors, 2);
+            std::vector<std::string> copies = arguments;
+            std::vector<char*> argv = {const_cast<char*>(QMR_EXECUTABLE)};
+            for (auto& a : copies) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(QMR_EXECUTABLE, argv.data());
+            ::_exit(127);
+        }
+        return child;
+    };
+    const auto finish = [](pid_t child) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    ASSERT_EQ(run({"new", "shared.qmr"}).status, 0);
+    std::vector<std::string> fields;
+    for (const char* name : {"g0", "g1", "hub_length", "flange_od", "flange_id", "bolt_circle",
+                             "bolt_hole_diameter", "flange_thickness", "spacer_thickness", "contact_distance",
+                             "bolt_diameter", "bolt_length", "bolt_area", "gasket_od", "gasket_id",
+                             "gasket_width", "gasket_m", "gasket_y", "flange_modulus", "bolt_modulus",
+                             "flange_allowable", "hub_allowable", "bolt_allowable_ambient",
+                             "bolt_allowable_design", "pressure"})
+        fields.push_back(name);
+    std::vector<pid_t> children;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        children.push_back(start({"set", "shared.qmr", fields[i] + "=" + std::to_string(i + 1)}, static_cast<int>(i)));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(finish(children[i]), 0) << fields[i] << ": " << contents(directory / (".err" + std::to_string(i)));
+        fs::remove(directory / (".err" + std::to_string(i)));
+    }
+    const std::vector<std::string> shown = lines_of(run({"show", "shared.qmr"}).out);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), fields[i] + "=" + std::to_string(i + 1)), shown.end())
+            << fields[i] << " lost";
+
+    children.clear();
+    constexpr int creators = 20;
+    for (int i = 0; i < creators; ++i) children.push_back(start({"new", "once.qmr", "description=run " + std::to_string(i)}, i));
+    int winners = 0;
+    std::string winner;
+    for (int i = 0; i < creators; ++i) {
+        const int status = finish(children[static_cast<std::size_t>(i)]);
+        const std::string err = contents(directory / (".err" + std::to_string(i)));
+        fs::remove(directory / (".err" + std::to_string(i)));
+        if (status == 0) {
+            ++winners;
+            winner = "description=run " + std::to_string(i);
+            EXPECT_EQ(err, "File once.qmr successfully saved!\n");
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(err, "qmr new: once.qmr already exists (--force replaces it)\n");
+        }
+    }
+    EXPECT_EQ(winners, 1);
+    EXPECT_EQ(lines_of(run({"show", "once.qmr"}).out)[0], winner);
+    EXPECT_EQ(new_names(), std::vector<std::string>{});
 }
 
 TEST_F(qmr, new_refuses_to_replace_a_file_without_force) {
