@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -533,6 +536,199 @@ TEST_F(design_file, loading_runs_the_type_category_and_device_commands) {
         EXPECT_EQ(calls, r.calls);
         EXPECT_EQ(flange_design.flange_type, r.type);  // kept as stored, in range or not
         EXPECT_EQ(flange_design.flange_category, r.category);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every name the file system allows can be saved: the file written first
+// has a name of its own whose length does not depend on the target's.
+TEST_F(design_file, names_of_every_allowed_length_are_saved) {
+    set_layout_design();
+    std::vector<std::string> expected;
+    for (const std::size_t length : {std::size_t{1}, std::size_t{200}, std::size_t{240}, std::size_t{241},
+                                     std::size_t{250}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string leaf = std::string(length, 'n');
+        ASSERT_TRUE(save_file(path(leaf.c_str())));
+        EXPECT_EQ(raw_contents(path(leaf.c_str())), expected_layout_bytes(""));
+        ASSERT_TRUE(save_file(path(leaf.c_str())));  // and replaced
+        expected.push_back(leaf);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(directory_listing(), expected);
+}
+
+// A save ended by a signal leaves the old file as it was and nothing
+// beside it.  The signal comes from inside the save: the critical-error
+// hook, asked about an injected device error, raises it, once while the
+// new file is written and once when it is about to take the old one's
+// place.  A SIGKILL cannot be caught, so it is tried only while the file
+// is written, where the new file has no name yet.
+TEST_F(design_file, a_signal_during_a_save_leaves_no_temporary_file) {
+    struct row {
+        const char* name;
+        int signal_number;
+        file_operation operation;
+        bool only_the_target;  // the fault on the rename to the target itself
+    };
+    const row rows[] = {
+        {"SIGTERM while writing", SIGTERM, file_operation::write, false},
+        {"SIGINT while writing", SIGINT, file_operation::write, false},
+        {"SIGHUP while writing", SIGHUP, file_operation::write, false},
+        {"SIGKILL while writing", SIGKILL, file_operation::write, false},
+        {"SIGTERM before the rename", SIGTERM, file_operation::rename, true},
+        {"SIGINT before the rename", SIGINT, file_operation::rename, true},
+        {"SIGHUP before the rename", SIGHUP, file_operation::rename, true},
+    };
+    const std::string old_bytes = expected_layout_bytes("Old design");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_raw(path("keep.qmr"), old_bytes);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int signal_number = r.signal_number;
+            set_critical_error_handler([signal_number](int) {
+                ::raise(signal_number);
+                return critical_action::fail;
+            });
+            file_fault_injection::add({r.only_the_target ? path("keep.qmr") : path("*"), r.operation, 1, EIO, -1});
+            set_layout_design();
+            save_file(path("keep.qmr"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == r.signal_number) << status;
+        EXPECT_EQ(raw_contents(path("keep.qmr")), old_bytes);
+        EXPECT_EQ(directory_listing(), std::vector<std::string>{"keep.qmr"});
+    }
+}
+
+// A signal the program ignores stays ignored through a save, and the
+// handlers a save installs are gone afterwards.
+TEST_F(design_file, a_save_leaves_the_signal_dispositions_as_it_found_them) {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignored, &before), 0);
+    set_layout_design();
+    ASSERT_TRUE(save_file(path("a.qmr")));
+    struct sigaction after {};
+    ::sigaction(SIGHUP, &before, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    ::sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+TEST_F(design_file, create_only_never_replaces_a_file) {
+    const std::string old_bytes = expected_layout_bytes("Old design");
+    write_raw(path("old.qmr"), old_bytes);
+    fs::create_symlink("nowhere.qmr", path("dangling.qmr"));
+    set_layout_design();
+    for (const char* name : {"old.qmr", "dangling.qmr"}) {
+        SCOPED_TRACE(name);
+        int error = 0;
+        EXPECT_FALSE(write_design_image(path(name), current_design_image(), error, replace_mode::create_only));
+        EXPECT_EQ(error, EEXIST);
+    }
+    EXPECT_EQ(raw_contents(path("old.qmr")), old_bytes);
+    EXPECT_FALSE(fs::exists(path("nowhere.qmr")));
+    int error = 0;
+    ASSERT_TRUE(write_design_image(path("new.qmr"), current_design_image(), error, replace_mode::create_only));
+    EXPECT_EQ(raw_contents(path("new.qmr")), expected_layout_bytes(""));
+    EXPECT_EQ(directory_listing(), (std::vector<std::string>{"dangling.qmr", "new.qmr", "old.qmr"}));
+
+    // Of writers racing to create one name, exactly one succeeds.
+    constexpr int writers = 16;
+    std::vector<pid_t> children;
+    for (int i = 0; i < writers; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            set_description("writer " + std::to_string(i));
+            int ignored = 0;
+            ::_exit(write_design_image(path("race.qmr"), current_design_image(), ignored, replace_mode::create_only)
+                        ? 0
+                        : (ignored == EEXIST ? 1 : 2));
+        }
+        children.push_back(child);
+    }
+    int winners = 0;
+    int winner = -1;
+    for (int i = 0; i < writers; ++i) {
+        int status = 0;
+        ::waitpid(children[static_cast<std::size_t>(i)], &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 2);
+        if (WEXITSTATUS(status) == 0) {
+            ++winners;
+            winner = i;
+        }
+    }
+    EXPECT_EQ(winners, 1);
+    EXPECT_EQ(raw_contents(path("race.qmr")), expected_layout_bytes("writer " + std::to_string(winner)));
+}
+
+// A save waits while another program holds the design file's lock, so that
+// the other program's read-modify-write is not undone by it.
+TEST_F(design_file, a_save_waits_for_the_lock_another_writer_holds) {
+    write_raw(path("shared.qmr"), expected_layout_bytes("Before"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        const int fd = ::open(path("shared.qmr").c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(2);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(2);
+        ::usleep(300 * 1000);
+        set_description("Other writer");
+        int error = 0;
+        ::_exit(write_design_image(path("shared.qmr"), current_design_image(), error) ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    set_layout_design();
+    set_description("This save");
+    EXPECT_TRUE(save_file(path("shared.qmr")));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(raw_contents(path("shared.qmr")), expected_layout_bytes("This save"));
+}
+
+TEST_F(design_file, a_read_tells_the_reason_and_the_length) {
+    fs::create_directory(path("folder.qmr"));
+    write_raw(path("short.qmr"), expected_layout_bytes("s").substr(0, 100));
+    write_raw(path("whole.qmr"), expected_layout_bytes("w"));
+    write_raw(path("long.qmr"), expected_layout_bytes("l") + std::string(50, 'x'));
+    struct row {
+        const char* name;
+        design_read_status status;
+        int error;
+        std::size_t bytes_read;
+    };
+    const row rows[] = {
+        {"missing.qmr", design_read_status::not_found, ENOENT, 0},
+        {"folder.qmr", design_read_status::not_found, EISDIR, 0},
+        {"short.qmr", design_read_status::loaded, 0, 100},
+        {"whole.qmr", design_read_status::loaded, 0, 296},
+        {"long.qmr", design_read_status::loaded, 0, 296},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        design_image image{};
+        design_read_details details;
+        EXPECT_EQ(read_design_image(path(r.name), image, details), r.status);
+        EXPECT_EQ(details.error, r.error);
+        EXPECT_EQ(details.bytes_read, r.bytes_read);
     }
 }
 
