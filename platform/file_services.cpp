@@ -78,6 +78,24 @@ bool should_retry(int error, bool writing, bool& ignored) {
     }
 }
 
+// Runs `attempt` (which answers 0 or an errno) as an operation that gives
+// a file the name `to` (a rename or a link): under fault injection, retried
+// after EINTR and as the critical-error hook says.  An ignored failure
+// answers `ignore_means_done`.
+template <class operation>
+bool naming(const std::string& to, int& error, bool ignore_means_done, operation attempt) {
+    for (;;) {
+        error = injected_error(file_operation::rename, to);
+        if (error == 0) error = attempt();
+        record(file_operation::rename, to, error);
+        if (error == 0) return true;
+        if (error == EINTR) continue;
+        bool ignored = false;
+        if (should_retry(error, true, ignored)) continue;
+        return ignored && ignore_means_done;
+    }
+}
+
 int open_flags(file_access access) {
     switch (access) {
     case file_access::read:
@@ -392,16 +410,7 @@ bool platform_file::close() {
 }
 
 bool rename_file(const std::string& from, const std::string& to, int& error) {
-    for (;;) {
-        error = injected_error(file_operation::rename, to);
-        if (error == 0 && std::rename(from.c_str(), to.c_str()) != 0) error = errno;
-        record(file_operation::rename, to, error);
-        if (error == 0) return true;
-        if (error == EINTR) continue;
-        bool ignored = false;
-        if (should_retry(error, true, ignored)) continue;
-        return ignored;
-    }
+    return naming(to, error, true, [&] { return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; });
 }
 
 bool remove_file(const std::string& path, int& error) {
@@ -539,40 +548,22 @@ private:
 // by its descriptor.
 bool link_unnamed(const platform_file& file, const std::string& to, int& error) {
     const std::string by_descriptor = "/proc/self/fd/" + std::to_string(file.descriptor());
-    for (;;) {
-        error = injected_error(file_operation::rename, to);
-        if (error == 0 &&
-            ::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            error = errno;
-        record(file_operation::rename, to, error);
-        if (error == 0) return true;
-        if (error == EINTR) continue;
-        bool ignored = false;
-        if (should_retry(error, true, ignored)) continue;
-        return false;
-    }
+    // Linking cannot be taken as done: the file would have no name.
+    return naming(to, error, false, [&] {
+        return ::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
 }
 
 // Renames `from` to `to` unless `to` exists (EEXIST), in one step.
 bool rename_no_replace(const std::string& from, const std::string& to, int& error) {
-    for (;;) {
-        error = injected_error(file_operation::rename, to);
-        if (error == 0 && ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-            error = errno;
-            // A file system without the flag still makes a link in one step.
-            if (error == EINVAL || error == ENOSYS) {
-                error = 0;
-                if (::link(from.c_str(), to.c_str()) != 0) error = errno;
-                else ::unlink(from.c_str());
-            }
-        }
-        record(file_operation::rename, to, error);
-        if (error == 0) return true;
-        if (error == EINTR) continue;
-        bool ignored = false;
-        if (should_retry(error, true, ignored)) continue;
-        return false;
-    }
+    return naming(to, error, false, [&] {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        // A file system without the flag still makes a link in one step.
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        if (::link(from.c_str(), to.c_str()) != 0) return errno;
+        ::unlink(from.c_str());
+        return 0;
+    });
 }
 
 // Writes straight into an existing file that is not a regular file (a
