@@ -88,7 +88,9 @@ void port_copy(output_port port, const char* status_text) {
             characters += static_cast<int>(std::strlen(scratch_text));
             draw_counter(53, characters);
         }
-        if (result == port_result::done || result == port_result::stopped) result = device.finish();
+        // A stopped copy is not judged: waiting for a print command to take
+        // the end of its job would keep the user who asked to stop.
+        if (result == port_result::done) result = device.finish();
         if (result == port_result::again) {
             again = report.rewind() && device.open(port);
             if (again) draw_counter(53, 0);

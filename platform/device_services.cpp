@@ -91,7 +91,6 @@ int start_command(const std::vector<std::string>& words, pid_t& pid) {
         errno = ENOENT;
         return -1;
     }
-    ignore_sigpipe_once();
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
     std::vector<char*> argv;
@@ -161,6 +160,7 @@ void port_stream::release() {
 
 bool port_stream::open(output_port port) {
     release();
+    ignore_sigpipe_once();
     const printer_target target = port == output_port::printer
                                       ? printer_target_from(std::getenv("QUENMAR_PRINTER"))
                                       : printer_target{serial_device_from(std::getenv("QUENMAR_SERIAL")), {}, false};

@@ -33,9 +33,9 @@
 // still ends a copy to a stuck printer.
 //
 // When: one port_stream per copy: open, write_line for every line, finish.
-// Starting a print command ignores SIGPIPE in the program (a command that
-// exits early must come back as a write error, not end the program); the
-// command itself starts with the default handling.
+// Opening a port ignores SIGPIPE in the program (a reader or a print
+// command that goes away must come back as a write error, not end the
+// program); a print command itself starts with the default handling.
 //
 // Who: the report copies of the Print command (app/output_devices.*); tests
 // with plain files, FIFOs, pseudo-terminals and scripts on PATH.

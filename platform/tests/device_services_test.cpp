@@ -243,6 +243,19 @@ TEST_F(device_services, a_failed_write_is_a_write_fault) {
     EXPECT_EQ(codes, (std::vector<int>{critical_write_fault, critical_write_fault, critical_write_fault}));
 }
 
+TEST_F(device_services, a_reader_that_goes_away_is_a_write_fault) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    scoped_env printer("QUENMAR_PRINTER", path("fifo"));
+    port_stream port;
+    ASSERT_TRUE(port.open(output_port::printer));
+    ::close(reader);
+    // The program lives on to see the error.
+    EXPECT_EQ(port.write_line("lost", never_stop), port_result::failed);
+    EXPECT_EQ(codes, std::vector<int>{critical_write_fault});
+}
+
 // A FIFO whose reader never reads: the writes fill it and then stall.
 class stuck_fifo : public device_services {
 protected:
