@@ -25,6 +25,8 @@ int current_colour = 15;
 write_mode current_mode = write_mode::replace;
 bool graphics_mode = false;
 std::uint64_t generation = 0;
+constexpr surface_area whole_screen{0, 0, surface_width - 1, surface_height - 1, false};
+surface_area viewport = whole_screen;
 
 // The glyph last written at each cell-aligned position: a hint that tells
 // the glyph apart from look-alikes (blank, its inverse) when the cell is
@@ -42,26 +44,29 @@ struct clipped_rect {
     bool empty;
 };
 
-clipped_rect clip(int x1, int y1, int x2, int y2) {
+// The rectangle's part inside `area` (the screen unless said otherwise).
+clipped_rect clip(int x1, int y1, int x2, int y2, const surface_area& area = whole_screen) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
-    clipped_rect r{std::max(x1, 0), std::max(y1, 0), std::min(x2, surface_width - 1),
-                   std::min(y2, surface_height - 1), false};
-    r.empty = r.x1 > r.x2 || r.y1 > r.y2;
+    clipped_rect r{std::max(x1, area.x1), std::max(y1, area.y1), std::min(x2, area.x2),
+                   std::min(y2, area.y2), area.empty};
+    r.empty = r.empty || r.x1 > r.x2 || r.y1 > r.y2;
     return r;
 }
 
 void touch() { ++generation; }
 
+// Drawing operations only: clipped to the viewport.
 inline void plot(int x, int y, std::uint8_t colour) {
-    if (x < 0 || y < 0 || x >= surface_width || y >= surface_height) return;
+    if (viewport.empty || x < viewport.x1 || y < viewport.y1 || x > viewport.x2 || y > viewport.y2)
+        return;
     std::uint8_t& p = framebuffer[static_cast<std::size_t>(y) * surface_width + x];
     p = current_mode == write_mode::exclusive_or ? static_cast<std::uint8_t>((p ^ colour) & 15)
                                                  : colour;
 }
 
 void span(int x1, int x2, int y, std::uint8_t colour) {
-    const clipped_rect r = clip(x1, y, x2, y);
+    const clipped_rect r = clip(x1, y, x2, y, viewport);
     if (r.empty) return;
     std::uint8_t* row = framebuffer.data() + static_cast<std::size_t>(r.y1) * surface_width;
     if (current_mode == write_mode::replace) {
@@ -149,6 +154,7 @@ bool surface_set_mode(std::string& why) {
     cell_hints.fill(cell_hint{});
     current_colour = 15;
     current_mode = write_mode::replace;
+    viewport = whole_screen;
     touch();
     if (!current_video_backend()->open(why)) return false;
     graphics_mode = true;
@@ -173,6 +179,20 @@ int surface_colour() { return current_colour; }
 void surface_set_write_mode(write_mode mode) { current_mode = mode; }
 write_mode surface_get_write_mode() { return current_mode; }
 
+void surface_set_viewport(int x1, int y1, int x2, int y2) {
+    const clipped_rect r = clip(x1, y1, x2, y2);
+    viewport = surface_area{r.x1, r.y1, r.x2, r.y2, r.empty};
+}
+
+void surface_reset_viewport() { viewport = whole_screen; }
+
+surface_area surface_viewport() { return viewport; }
+
+void surface_plot(int x, int y) {
+    plot(x, y, static_cast<std::uint8_t>(current_colour));
+    touch();
+}
+
 void surface_rectangle(int x1, int y1, int x2, int y2) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
@@ -181,7 +201,7 @@ void surface_rectangle(int x1, int y1, int x2, int y2) {
     // no doubled corners.
     span(x1, x2, y1, c);
     if (y2 != y1) span(x1, x2, y2, c);
-    for (int y = std::max(y1 + 1, 0); y <= std::min(y2 - 1, surface_height - 1); ++y) {
+    for (int y = std::max(y1 + 1, viewport.y1); y <= std::min(y2 - 1, viewport.y2); ++y) {
         plot(x1, y, c);
         if (x2 != x1) plot(x2, y, c);
     }
@@ -189,7 +209,7 @@ void surface_rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void surface_bar(int x1, int y1, int x2, int y2) {
-    const clipped_rect r = clip(x1, y1, x2, y2);
+    const clipped_rect r = clip(x1, y1, x2, y2, viewport);
     if (r.empty) return;
     for (int y = r.y1; y <= r.y2; ++y) span(r.x1, r.x2, y, static_cast<std::uint8_t>(current_colour));
     touch();

@@ -13,6 +13,14 @@
 // outside the framebuffer.  Rectangles are inclusive and may be given with
 // their corners in either order.
 //
+// The viewport is the pixel rectangle that outlines, bars, single pixels and
+// world-coordinate figures (platform/world_drawing.h) are clipped to; it is
+// the whole screen unless a caller narrows it (the flange preview narrows it
+// to its window while it draws, then widens it again).  Glyphs, saved images,
+// the row scroll and clear write the framebuffer directly and ignore it, so
+// that windows always save and restore all of their pixels.  Coordinates are
+// always screen pixels: the viewport clips, it does not move the origin.
+//
 // When: surface_set_mode() is called once by graphics_init and
 // surface_leave_mode() once by graphics_close (and by the abort answer of the
 // disk-error box); the drawing operations in between, from the toolkit only.
@@ -76,9 +84,24 @@ int surface_colour();
 void surface_set_write_mode(write_mode mode);
 write_mode surface_get_write_mode();
 
-// One-pixel outline and filled rectangle in the current colour and mode.
+// The viewport: an inclusive pixel rectangle, corners in either order,
+// clipped to the screen.  A rectangle that misses the screen makes the
+// viewport empty, and then these operations draw nothing.
+struct surface_area {
+    int x1, y1, x2, y2;  // inclusive; x1 <= x2 and y1 <= y2 unless empty
+    bool empty;
+};
+void surface_set_viewport(int x1, int y1, int x2, int y2);
+// The whole screen again (also what surface_set_mode leaves).
+void surface_reset_viewport();
+surface_area surface_viewport();
+
+// One-pixel outline and filled rectangle in the current colour and mode,
+// clipped to the viewport.
 void surface_rectangle(int x1, int y1, int x2, int y2);
 void surface_bar(int x1, int y1, int x2, int y2);
+// One pixel in the current colour and mode; nothing outside the viewport.
+void surface_plot(int x, int y);
 // The whole screen to colour 0, whatever the current colour and mode.
 void surface_clear();
 
