@@ -1,0 +1,52 @@
+// The flange drawn to scale: the three views of the current design as
+// figures in inches, handed to a drawing interface.  The preview window
+// draws them on the screen, qmr draw writes them as an SVG document; both
+// take them from here, so the two pictures are one.
+//
+// Each view first gives its world rectangle (the inches that fill the
+// picture), then its figures in drawing order: straight lines, rectangle
+// outlines and ellipse outlines given by their bounding rectangle, each
+// solid or dashed (hidden edges: bolt holes, bore, gasket groove); ellipses
+// are always solid.  The figures are computed from flange_design as they
+// stand; nothing is checked (check_geometry comes first, and a value that
+// passed it is drawn as it is, NaN included).
+//
+// Symbols: A flange_od, B flange_id, C bolt_circle, D bolt_hole_diameter,
+// t flange_thickness, h hub_length, n bolt_count, Go gasket_od, Gi
+// gasket_id, and g0, g1.
+#pragma once
+
+enum class stroke_style { solid, dashed };
+
+// x from x_from at the left edge to x_to at the right edge; y from y_from
+// at the top edge to y_to at the bottom edge when y runs downward, from
+// y_from at the bottom edge to y_to at the top edge when it runs upward.
+struct drawing_world {
+    double x_from, x_to, y_from, y_to;
+    bool y_upward;
+};
+
+class drawing_interface {
+public:
+    virtual ~drawing_interface() = default;
+    // Once, before the view's figures.
+    virtual void world(const drawing_world& rectangle_in) = 0;
+    virtual void line(double x1_in, double y1_in, double x2_in, double y2_in, stroke_style style) = 0;
+    virtual void rectangle(double x1_in, double y1_in, double x2_in, double y2_in,
+                           stroke_style style) = 0;
+    virtual void ellipse(double x1_in, double y1_in, double x2_in, double y2_in) = 0;
+};
+
+// A blind flange (flange_type 0): the front view with its bolt holes beside
+// the side view, y downward.  S = t + A; the world is 1.333 x 1.18 S across
+// and 1.18 S down.
+void blind_flange_figures(drawing_interface& out);
+// A flat-face or raised-face flange (flange_type 1 or 2): the front view
+// beside a section through the flange and its hub, y downward, with
+// S = t + A + h.  The raised face (type 2) shows as the gasket circle and a
+// 0.3-inch face on the section; a lap-joint flange (category 3) has no hub.
+void section_view_figures(drawing_interface& out);
+// The enlarged half-section of the ring near the face (flange_type 1 or 2),
+// y upward: ring, raised face (type 2) or dashed gasket groove (type 1),
+// hub (not for category 3), and the bolt hole's edges dashed.
+void detail_view_figures(drawing_interface& out);
