@@ -12,6 +12,7 @@
 //                       [--efficiency E] [--json] [--write]
 //   qmr check DESIGN.qmr ... [analysis options] [--rigidity [--modulus E[,E]]]
 //                            [--efficiency E] [--json]
+//   qmr draw DESIGN.qmr [--view front|detail] [-o FILE.svg]
 //
 // Standard output carries only the requested text (the report, the JSON
 // object or the name=value listing); every message goes to standard error,
@@ -42,6 +43,7 @@
 #include "analysis/prompt.h"
 #include "app/qmr/check_command.h"
 #include "app/qmr/design_analysis.h"
+#include "app/qmr/draw_command.h"
 #include "app/qmr/rigidity.h"
 #include "app/qmr/size_command.h"
 #include "files/design_file.h"
@@ -679,6 +681,15 @@ int main(int argc, char** argv) {
                               "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
         ->option_text("E");
     check_command->add_flag("--json", check.json, "Write one JSON object instead of the table");
+    std::string draw_design, draw_view_name = "front", draw_output;
+    CLI::App* draw_command =
+        app.add_subcommand("draw", "Draw a design file's flange to scale as an SVG document");
+    draw_command->add_option("design", draw_design, "Design file (.qmr)")->required();
+    draw_command->add_option("--view", draw_view_name,
+                             "front: front view and section (default); detail: enlarged half-section")
+        ->check(CLI::IsMember({"front", "detail"}));
+    draw_command->add_option("-o,--output", draw_output, "Write to FILE instead of standard output")
+        ->option_text("FILE");
 
     try {
         app.parse(argc, argv);
@@ -695,5 +706,14 @@ int main(int argc, char** argv) {
     if (*set_command) return run_set(set_design, set_assignments);
     if (*size_command) return run_size_command(size);
     if (*check_command) return run_check_command(check);
+    if (*draw_command) {
+        const draw_outcome drawn =
+            run_draw(draw_design, draw_view_name == "detail" ? draw_view::detail : draw_view::front);
+        if (drawn.status != exit_done) return drawn.status;
+        const bool written = draw_output.empty()
+                                 ? write_standard_output(drawn.text)
+                                 : write_output_file(draw_output, drawn.text, file_mode::binary);
+        return written ? exit_done : exit_failure;
+    }
     return exit_failure;
 }
