@@ -147,6 +147,20 @@ double nearest_offset(double v, double n) {
     return std::clamp(offset, parity, n);
 }
 
+// A rectangle of world corners rounded to pixels, still as doubles: it may
+// lie far off the screen.
+struct pixel_box {
+    double left, top, right, bottom;
+};
+
+bool rounded_box(const surface_area& view, double x1, double y1, double x2, double y2, pixel_box& box) {
+    point a, b;
+    if (view.empty || !map_point(view, x1, y1, a) || !map_point(view, x2, y2, b)) return false;
+    box = {nearest_pixel(std::min(a.x, b.x)), nearest_pixel(std::min(a.y, b.y)),
+           nearest_pixel(std::max(a.x, b.x)), nearest_pixel(std::max(a.y, b.y))};
+    return true;
+}
+
 }  // namespace
 
 void world_set_rectangle(double x_from, double x_to, double y_from, double y_to,
@@ -179,13 +193,9 @@ void world_line(double x1, double y1, double x2, double y2) {
 
 void world_rectangle(double x1, double y1, double x2, double y2) {
     const surface_area view = surface_viewport();
-    point a, b;
-    if (view.empty || !map_point(view, x1, y1, a) || !map_point(view, x2, y2, b)) return;
-    // Rounded corners, still as doubles: they may lie far off the screen.
-    const double left = nearest_pixel(std::min(a.x, b.x));
-    const double right = nearest_pixel(std::max(a.x, b.x));
-    const double top = nearest_pixel(std::min(a.y, b.y));
-    const double bottom = nearest_pixel(std::max(a.y, b.y));
+    pixel_box box;
+    if (!rounded_box(view, x1, y1, x2, y2, box)) return;
+    const auto [left, top, right, bottom] = box;
     const double width = right - left;
     const double height = bottom - top;
 
@@ -230,12 +240,9 @@ void world_rectangle(double x1, double y1, double x2, double y2) {
 
 void world_ellipse(double x1, double y1, double x2, double y2) {
     const surface_area view = surface_viewport();
-    point a, b;
-    if (view.empty || !map_point(view, x1, y1, a) || !map_point(view, x2, y2, b)) return;
-    const double left = nearest_pixel(std::min(a.x, b.x));
-    const double right = nearest_pixel(std::max(a.x, b.x));
-    const double top = nearest_pixel(std::min(a.y, b.y));
-    const double bottom = nearest_pixel(std::max(a.y, b.y));
+    pixel_box box;
+    if (!rounded_box(view, x1, y1, x2, y2, box)) return;
+    const auto [left, top, right, bottom] = box;
     for (double edge : {left - view.x2, view.x1 - right, top - view.y2, view.y1 - bottom})
         if (std::fabs(edge) > reach_pixels) return;
 
