@@ -225,15 +225,28 @@ TEST_F(draw_command, usage_errors_and_unreadable_files_end_with_status_1) {
 }
 
 TEST_F(draw_command, the_title_holds_any_description_as_valid_text) {
-    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "description=A&B <C> \x01 \xE9t\xE9"}).status, 0);
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "description=A&B <C> \xE9t\xE9"}).status, 0);
     const fs::path file = directory / "drawing.svg";
     const run_result drawn = run({"draw", "raised_face_integral.qmr", "-o", file.string()});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
-    // The control byte has no place in XML; code page 437's 0xE9 is theta.
-    EXPECT_NE(contents(file).find("<title>A&amp;B &lt;C&gt; \xEF\xBF\xBD \xCE\x98t\xCE\x98</title>"),
-              std::string::npos)
+    // Code page 437's 0xE9 is theta.
+    EXPECT_NE(contents(file).find("<title>A&amp;B &lt;C&gt; \xCE\x98t\xCE\x98</title>"), std::string::npos)
         << contents(file);
     EXPECT_EQ(rsvg_complaints(file), "");
+    // A design file written elsewhere may hold control bytes, which XML
+    // cannot hold in any form: they become the replacement character.
+    svg_drawing svg;
+    svg.world({0, 10, 0, 5, false});
+    svg.line(1, 2, 3, 4, stroke_style::solid);
+    const fs::path control = directory / "control.svg";
+    {
+        std::ofstream out(control, std::ios::binary);
+        out << svg.document("bell \x07 tab \x09 end");
+    }
+    EXPECT_NE(contents(control).find("<title>bell \xEF\xBF\xBD tab \xEF\xBF\xBD end</title>"),
+              std::string::npos)
+        << contents(control);
+    EXPECT_EQ(rsvg_complaints(control), "");
 }
 
 TEST(svg_drawing, figures_that_no_number_places_are_left_out) {
