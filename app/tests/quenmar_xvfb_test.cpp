@@ -1,7 +1,7 @@
 // The real quenmar program in a real X server: it starts in an empty
 // directory (its icons come from its data folder), shows its desktop, moves
 // the Type bullet, and leaves through Alt+X: Cancel first, then Okay with
-// status 0.
+// status 0; and a whole sitting from a new design to its printed report.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,8 +16,11 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/font_cp437.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -151,11 +154,35 @@ protected:
         setenv("DISPLAY", display_.c_str(), 1);
     }
 
-    void start_quenmar() {
+    // quenmar started in `where`, its window found, focused and placed.
+    void start_and_focus(const fs::path& where) {
+        start_quenmar(where);
+        const std::string id =
+            trimmed(run("xdotool search --sync --onlyvisible --name 'QUENMAR v4.01'", 30));
+        ASSERT_FALSE(id.empty()) << "no quenmar window appeared; stderr: " << stderr_text();
+        const std::string wid = id.substr(0, id.find('\n'));
+
+        // Without a window manager the window has to be given the focus.
+        run("xdotool windowfocus --sync " + wid, 10);
+        bool focused = false;
+        for (int i = 0; i < 50 && !focused; ++i) {
+            focused = trimmed(run("xdotool getwindowfocus", 5)) == wid;
+            if (!focused) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_TRUE(focused) << "the quenmar window never had the focus";
+
+        const std::string geometry = run("xdotool getwindowgeometry " + wid, 5);
+        ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("Position:"), "Position: %d,%d",
+                              &left_, &top_),
+                  2)
+            << geometry;
+    }
+
+    void start_quenmar(const fs::path& where) {
         quenmar_ = fork();
         ASSERT_GE(quenmar_, 0);
         if (quenmar_ == 0) {
-            if (chdir(folder_.c_str()) != 0) _exit(126);
+            if (chdir(where.c_str()) != 0) _exit(126);
             setenv("SDL_VIDEODRIVER", "x11", 1);
             setenv("QUENMAR_SCALE", "1", 1);
             unsetenv("QUENMAR_VIDEO");
@@ -189,6 +216,63 @@ protected:
         return shot.at(left_ + x, top_ + y);
     }
 
+    // Whether text cell (row, col) shows character ch: the glyph's ink in
+    // one colour, the rest of the cell in another.  The cell's top and
+    // bottom pixel rows are not compared: a bar's outline may run there.
+    bool cell_shows(const screenshot& shot, int row, int col, unsigned char ch) const {
+        std::uint32_t ink = 0, paper = 0;
+        bool inked = false, papered = false;
+        for (int y = 1; y < 15; ++y) {
+            const std::uint8_t bits = font_cp437[16 * ch + y];
+            for (int x = 0; x < 8; ++x) {
+                const std::uint32_t colour = pixel(shot, 8 * (col - 1) + x, 16 * (row - 1) + y);
+                if (bits & (0x80 >> x)) {
+                    if (inked && colour != ink) return false;
+                    ink = colour;
+                    inked = true;
+                } else {
+                    if (papered && colour != paper) return false;
+                    paper = colour;
+                    papered = true;
+                }
+            }
+        }
+        return !(inked && papered && ink == paper);
+    }
+    // Whether the screen shows `text` on one row, anywhere.
+    bool shows(const screenshot& shot, std::string_view text) const {
+        const int last_col = 81 - static_cast<int>(text.size());
+        for (int row = 1; row <= 30; ++row)
+            for (int col = 1; col <= last_col; ++col) {
+                std::size_t i = 0;
+                while (i < text.size() &&
+                       cell_shows(shot, row, col + static_cast<int>(i), static_cast<unsigned char>(text[i])))
+                    ++i;
+                if (i == text.size()) return true;
+            }
+        return false;
+    }
+    // Screenshots until the screen shows `text` (or, with `gone`, no longer
+    // shows it).
+    bool wait_for_text(std::string_view text, bool gone = false,
+                       std::chrono::milliseconds limit = 15s) {
+        screenshot shot;
+        return screenshot_until([&](const screenshot& s) { return shows(s, text) != gone; }, shot,
+                                limit);
+    }
+    // One xdotool command (its type command takes the rest of the line).
+    static void xdotool(const std::string& commands) { run("xdotool " + commands, 30); }
+    // The keys of `text` (digits, letters, . , - and blanks) and Return, one
+    // after the other, in a single xdotool key command.
+    static std::string keys_of(const std::string& text) {
+        std::string names;
+        for (const char c : text) {
+            names += c == '.' ? " period" : c == ',' ? " comma" : c == '-' ? " minus" : c == ' ' ? " space"
+                                                                                           : " " + std::string(1, c);
+        }
+        return names + " Return";
+    }
+
     fs::path folder_;
     std::string display_;
     pid_t xvfb_ = -1;
@@ -198,26 +282,8 @@ protected:
 };
 
 TEST_F(QuenmarUnderXvfb, DesktopTypeMenuThenExitCancelledAndConfirmed) {
-    start_quenmar();
-    const std::string id =
-        trimmed(run("xdotool search --sync --onlyvisible --name 'QUENMAR v4.01'", 30));
-    ASSERT_FALSE(id.empty()) << "no quenmar window appeared; stderr: " << stderr_text();
-    const std::string wid = id.substr(0, id.find('\n'));
-
-    // Without a window manager the window has to be given the focus.
-    run("xdotool windowfocus --sync " + wid, 10);
-    bool focused = false;
-    for (int i = 0; i < 50 && !focused; ++i) {
-        focused = trimmed(run("xdotool getwindowfocus", 5)) == wid;
-        if (!focused) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(focused) << "the quenmar window never had the focus";
-
-    const std::string geometry = run("xdotool getwindowgeometry " + wid, 5);
-    ASSERT_EQ(std::sscanf(geometry.c_str() + geometry.find("Position:"), "Position: %d,%d", &left_,
-                          &top_),
-              2)
-        << geometry;
+    start_and_focus(folder_);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The desktop: title row pattern, menu bar, work area, icon column.
     screenshot shot;
@@ -323,6 +389,132 @@ TEST_F(QuenmarUnderXvfb, DesktopTypeMenuThenExitCancelledAndConfirmed) {
     quenmar_ = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+}
+
+// The whole job through the interface: a new raised-face integral design
+// typed into the data screens with the worked example's values, saved,
+// analysed, viewed and printed to a disk file.
+TEST_F(QuenmarUnderXvfb, ASittingFromANewDesignToItsPrintedReport) {
+    start_and_focus(folder_);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto failing = [&](const char* what) {
+        return std::string("no ") + what + " on the screen; stderr: " + stderr_text();
+    };
+    ASSERT_TRUE(wait_for_text(" QUENMAR v4.01 ")) << failing("title");
+
+    // New: the type and the category from their lists.
+    xdotool("key alt+f");
+    ASSERT_TRUE(wait_for_text("Open file...")) << failing("File menu");
+    xdotool("key n");
+    ASSERT_TRUE(wait_for_text("Flange Type")) << failing("Flange Type list");
+    xdotool("key r");
+    ASSERT_TRUE(wait_for_text("Flange Category")) << failing("Flange Category list");
+    xdotool("key 1");
+
+    // The six screens, each value typed and entered, each screen confirmed.
+    struct data_screen {
+        const char* title;
+        std::vector<std::string> values;
+    };
+    const std::vector<data_screen> screens = {
+        {"CURRENT FLANGE DATA", {"0.5", "1.0", "2.0", "20", "10", "2.0", "17", "1.0"}},
+        {"CURRENT BOLT DATA", {"12", "0.875", "6.5", "2", "0.419"}},
+        {"CURRENT GASKET DATA", {"0.3", "3.0", "10000", "12.5", "11.0"}},
+        {"CURRENT MATERIAL DATA", {"17500", "10000", "25000", "20000"}},
+        {"CURRENT PRESSURE LOAD", {"300"}},
+        {"EXTERNAL MOMENT IN FLANGE", {"1000"}},
+    };
+    for (const data_screen& screen : screens) {
+        SCOPED_TRACE(screen.title);
+        ASSERT_TRUE(wait_for_text(screen.title)) << failing(screen.title);
+        std::string typing = "key --delay 20";
+        for (const std::string& value : screen.values) typing += keys_of(value);
+        xdotool(typing);
+        ASSERT_TRUE(wait_for_text("(y/n)")) << failing("question");
+        xdotool("key y");
+    }
+
+    // Save As ends New.  The description is the example file's.
+    ASSERT_TRUE(wait_for_text("Enter name of file:")) << failing("Save As dialog");
+    xdotool("key --delay 20" + keys_of("RFINT"));
+    ASSERT_TRUE(wait_for_text("Enter a description")) << failing("description prompt");
+    xdotool("key --delay 20" + keys_of("Raised face flange, integral"));
+    ASSERT_TRUE(wait_for_text("File RFINT.qmr successfully saved!")) << failing("saved message");
+    xdotool("key Return");
+    ASSERT_TRUE(wait_for_text(" QUENMAR v4.01 - RFINT.qmr ")) << failing("new title");
+
+    // The moduli of elasticity are asked for flat faces only: the example
+    // file carries them for its raised face too, so they are typed with the
+    // type switched to flat face and back, and the design saved again.
+    xdotool("key alt+t");
+    ASSERT_TRUE(wait_for_text("Flat-face flange")) << failing("Type menu");
+    xdotool("key f key alt+m");
+    ASSERT_TRUE(wait_for_text("Material props...")) << failing("Modify menu");
+    xdotool("key m");
+    ASSERT_TRUE(wait_for_text("CURRENT MATERIAL DATA")) << failing("material screen");
+    xdotool("key --delay 20" + keys_of("2.9e7") + keys_of("3.0e7") + " Return Return Return Return");
+    ASSERT_TRUE(wait_for_text("(y/n)")) << failing("question");
+    xdotool("key y");
+    ASSERT_TRUE(wait_for_text("CURRENT MATERIAL DATA", true)) << "the material screen stayed";
+    xdotool("key alt+t");
+    ASSERT_TRUE(wait_for_text("Raised-face flange")) << failing("Type menu");
+    xdotool("key r key alt+f");
+    ASSERT_TRUE(wait_for_text("Open file...")) << failing("File menu");
+    xdotool("key s");
+    ASSERT_TRUE(wait_for_text("File RFINT.qmr successfully saved!")) << failing("saved message");
+    xdotool("key Return");
+
+    // Analyze, Okay to the question, the report in the viewer, Esc.
+    xdotool("key alt+r");
+    ASSERT_TRUE(wait_for_text("Analyze flange")) << failing("Run menu");
+    xdotool("key a");
+    ASSERT_TRUE(wait_for_text("Analysis is complete. View the results on screen?"))
+        << failing("completion question");
+    xdotool("key Return");
+    ASSERT_TRUE(wait_for_text("Esc = quit")) << failing("viewer");
+    xdotool("key Escape");
+    ASSERT_TRUE(wait_for_text("Esc = quit", true)) << "the viewer stayed";
+
+    // The disk file as the print device, then Print/View into REPORT.TXT.
+    xdotool("key alt+f");
+    ASSERT_TRUE(wait_for_text("Change print device...")) << failing("File menu");
+    xdotool("key c");
+    ASSERT_TRUE(wait_for_text("Select an output device")) << failing("device list");
+    xdotool("key d");
+    ASSERT_TRUE(wait_for_text("Select an output device", true)) << "the device list stayed";
+    xdotool("key alt+f");
+    ASSERT_TRUE(wait_for_text("Print/View Report...")) << failing("File menu");
+    xdotool("key p");
+    ASSERT_TRUE(wait_for_text("Enter name of print file:")) << failing("print file prompt");
+    xdotool("key --delay 20" + keys_of("REPORT.TXT"));
+    // No key may come while the copy runs: a key press stops it.
+    ASSERT_TRUE(wait_for_text("Enter name of print file:", true)) << "the prompt stayed";
+    ASSERT_TRUE(wait_for_text("Printing to file", true)) << "the copy did not end";
+
+    xdotool("key alt+x");
+    ASSERT_TRUE(wait_for_text("Select OK to exit, CANCEL to return.")) << failing("exit question");
+    xdotool("key Return");
+    int status = wait_for(quenmar_, 15s);
+    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
+    quenmar_ = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+
+    const auto contents = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(contents(folder_ / "RFINT.qmr"),
+              contents(fs::path(QUENMAR_SOURCE_DIR) / "examples" / "raised_face_integral.qmr"));
+    const fs::path expected = folder_ / "expected.txt";
+    run(std::string(QUENMAR_QMR_EXECUTABLE) + " report " + (folder_ / "RFINT.qmr").string() +
+        " --moment 1000 -o " + expected.string());
+    const std::string report = contents(expected);
+    ASSERT_FALSE(report.empty()) << "qmr wrote no report";
+    EXPECT_EQ(contents(folder_ / "quenmar.tmp"), report);
+    EXPECT_EQ(contents(folder_ / "REPORT.TXT"), report);
 }
 
 }  // namespace
