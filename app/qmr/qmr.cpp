@@ -620,12 +620,14 @@ int main(int argc, char** argv) {
         app.add_subcommand("report", "Analyse a design file and write its report to standard output");
     report_command->add_option("design", report.design, "Design file (.qmr)")->required();
     add_analysis_options(report_command, report.analysis);
-    report_command->add_flag("--rigidity", report.rigidity,
-                             "Raised face: append the flange rigidity index J for both conditions");
+    CLI::Option* report_rigidity =
+        report_command->add_flag("--rigidity", report.rigidity,
+                                 "Raised face: append the flange rigidity index J for both conditions");
     report_command->add_option("--modulus", report.modulus,
                                "Flange modulus of elasticity for --rigidity, psi, at design and "
                                "ambient temperature (default the design's flange_modulus)")
-        ->option_text("E_DESIGN[,E_AMBIENT]");
+        ->option_text("E_DESIGN[,E_AMBIENT]")
+        ->needs(report_rigidity);
     report_command->add_flag("--json", report.json, "Write one JSON object instead of the report");
     report_command->add_option("-o,--output", report.output,
                                "Write to FILE (DOS text, CR LF) instead of standard output")
@@ -671,12 +673,13 @@ int main(int argc, char** argv) {
         "check", "Analyse many design files and give one line each: PASS, FAIL, STOPPED or UNREADABLE");
     check_command->add_option("designs", check.designs, "Design files (.qmr)")->required();
     add_analysis_options(check_command, check.analysis);
-    check_command->add_flag("--rigidity", check.rigidity,
-                            "Raised faces: the rigidity index J joins the checks");
+    CLI::Option* check_rigidity = check_command->add_flag(
+        "--rigidity", check.rigidity, "Raised faces: the rigidity index J joins the checks");
     check_command->add_option("--modulus", check.modulus,
                               "Flange modulus of elasticity for --rigidity, psi, at design and "
                               "ambient temperature (default each design's flange_modulus)")
-        ->option_text("E_DESIGN[,E_AMBIENT]");
+        ->option_text("E_DESIGN[,E_AMBIENT]")
+        ->needs(check_rigidity);
     check_command->add_option("--efficiency", check.efficiency,
                               "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
         ->option_text("E");

@@ -190,6 +190,9 @@ TEST_F(report_rigidity, other_types_and_refusals) {
         EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
+    const run_result without_rigidity = run({"report", "raised_face_integral.qmr", "--modulus", "27.9e6"});
+    EXPECT_EQ(without_rigidity.status, 1);
+    EXPECT_NE(without_rigidity.err.find("--rigidity"), std::string::npos) << without_rigidity.err;
 }
 
 }  // namespace
