@@ -23,16 +23,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-class check_command : public ::testing::Test {
-protected:
-    void SetUp() override {
-        directory = directory_with_examples(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(directory); }
-    run_result run(const std::vector<std::string>& arguments) { return run_qmr(directory, arguments); }
-    fs::path directory;
-};
+using check_command = examples_directory_test;
 
 TEST_F(check_command, each_flanged_example_gets_the_reports_verdict_and_its_highest_ratio) {
     struct row {

@@ -2,6 +2,8 @@
 // tests of its commands.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,5 +93,19 @@ inline fs::path directory_with_examples(const std::string& name) {
             fs::copy_file(entry.path(), directory / entry.path().filename());
     return directory;
 }
+
+// A test run in a directory of its own that holds copies of the examples;
+// the directory goes when the test ends.
+class examples_directory_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = directory_with_examples(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void TearDown() override { fs::remove_all(directory); }
+    run_result run(const std::vector<std::string>& arguments) { return run_qmr(directory, arguments); }
+
+    fs::path directory;
+};
 
 }  // namespace qmr_process

@@ -87,16 +87,7 @@ TEST(flange_rigidity, applies_to_raised_faces_only) {
     EXPECT_TRUE(rigidity_applies());
 }
 
-class report_rigidity : public ::testing::Test {
-protected:
-    void SetUp() override {
-        directory = directory_with_examples(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(directory); }
-    run_result run(const std::vector<std::string>& arguments) { return run_qmr(directory, arguments); }
-    fs::path directory;
-};
+using report_rigidity = examples_directory_test;
 
 const fs::path golden = fs::path(QUENMAR_SOURCE_DIR) / "files" / "tests" / "golden";
 

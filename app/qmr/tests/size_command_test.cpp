@@ -16,15 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qmr_process;
 
-class size_command : public ::testing::Test {
+class size_command : public examples_directory_test {
 protected:
-    void SetUp() override {
-        directory = directory_with_examples(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(directory); }
-    run_result run(const std::vector<std::string>& arguments) { return run_qmr(directory, arguments); }
-
     // What the report says of `design`: whether it completed and whether
     // every check passed.
     struct verdict {
@@ -39,16 +32,7 @@ protected:
             for (const auto& check : root["checks"]) all_pass = all_pass && check["verdict"] == "PASS";
         return {result.status, all_pass};
     }
-
-    fs::path directory;
 };
-
-double stored_thickness(const std::string& show_listing) {
-    std::istringstream in(show_listing);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("flange_thickness=", 0) == 0) return std::stod(line.substr(17));
-    return -1.0;
-}
 
 TEST_F(size_command, the_thickness_found_passes_and_one_step_thinner_does_not) {
     const char* const designs[] = {"raised_face_integral.qmr", "raised_face_loose.qmr",
@@ -108,18 +92,14 @@ TEST_F(size_command, write_stores_the_thickness_and_nothing_else) {
     const std::string before = run({"show", "raised_face_loose.qmr"}).out;
     const run_result sized = run({"size", "raised_face_loose.qmr", "--moment", "1000", "--write"});
     ASSERT_EQ(sized.status, 0) << sized.err;
-    const std::string after = run({"show", "raised_face_loose.qmr"}).out;
-    const double written = stored_thickness(after);
-    EXPECT_NE(sized.out.find("flange_thickness=" + std::to_string(written).substr(0, 6)),
-              std::string::npos)
-        << sized.out;
+    // The line's first word is the field as qmr show lists it.
+    const std::string stored_line = sized.out.substr(0, sized.out.find(' ')) + "\n";
+    ASSERT_EQ(stored_line.rfind("flange_thickness=", 0), 0u) << sized.out;
     std::string expected = before;
     const std::string old_line = "flange_thickness=2\n";
     ASSERT_NE(expected.find(old_line), std::string::npos);
-    std::ostringstream line;
-    line << "flange_thickness=" << written << "\n";
-    expected.replace(expected.find(old_line), old_line.size(), line.str());
-    EXPECT_EQ(after, expected);
+    expected.replace(expected.find(old_line), old_line.size(), stored_line);
+    EXPECT_EQ(run({"show", "raised_face_loose.qmr"}).out, expected);
 }
 
 TEST_F(size_command, a_blind_flange_gets_the_larger_required_thickness) {
