@@ -15,6 +15,11 @@ struct field_message {
     const char* message;
 };
 
+constexpr std::int16_t type_flat_face = 1;
+constexpr std::int16_t type_raised_face = 2;
+// The stored pi of the rotation the report prints.
+constexpr double pi_stored = 3.141593;
+
 constexpr const char* dimensions = "Insufficient data: check flange dimensions!";
 constexpr const char* bolts = "Insufficient data: check bolt data!";
 constexpr const char* gasket = "Insufficient data: check gasket data!";
@@ -83,6 +88,23 @@ int bolt_area_ignored(bell ring) {
     return std::toupper(static_cast<unsigned char>(answer)) == 'I' ? 1 : 0;
 }
 
+int derived_figures_finite() {
+    const flange_design_record& d = flange_design;
+    const analysis_results_record& r = analysis_results;
+    if (d.flange_type != type_flat_face && d.flange_type != type_raised_face) return 1;
+    // Every check's limit is at most twice an allowable (the limit of the
+    // hub check is the smaller of 1.5 Sf and 1.5 Sn, so Sf bounds it).
+    bool finite = std::isfinite(2.0 * d.flange_allowable) && std::isfinite(1.5 * d.flange_allowable);
+    finite = finite && std::isfinite(r.Sr_op + r.Sh_op) && std::isfinite(r.St_op + r.Sh_op);
+    if (d.flange_type == type_raised_face)
+        finite = finite && std::isfinite(r.Sr_gs + r.Sh_gs) && std::isfinite(r.St_gs + r.Sh_gs);
+    if (d.flange_type == type_flat_face) {
+        const double theta_rad = r.theta_E / d.flange_modulus;
+        finite = finite && std::isfinite(theta_rad) && std::isfinite(theta_rad * 180.0 / pi_stored);
+    }
+    return finite ? 1 : 0;
+}
+
 int results_finite() {
     // Every slot is a double: look at them as one array.  A NaN or an
     // infinity has all exponent bits set, and only then does adding one unit
@@ -108,7 +130,7 @@ int results_finite() {
         carries |= (bits & exponent_bits) + exponent_unit;
     }
     const bool finite = ((carries[0] | carries[1]) >> 63) == 0;
-    if (!finite) {
+    if (!finite || derived_figures_finite() == 0) {
         prompt().message_box(bell::none, message_check_input);
         return 0;
     }

@@ -33,9 +33,17 @@ int inputs_finite(bool with_moment) {
 }
 
 // Answers 1 when every slot of analysis_results, both thickness columns
-// included, is finite; otherwise shows "Insufficient data: check input
-// data!" and answers 0.
+// included, and every figure the report derives from the results is
+// finite; otherwise shows "Insufficient data: check input data!" and
+// answers 0.
 int results_finite();
+
+// Answers 1 when the figures the report derives from the results of a flat
+// or raised face are finite: the flat face's rotation (theta_E over the
+// flange modulus, in radians and degrees), the sums of stresses and the
+// limits of the allowable-stress checks (up to twice the flange
+// allowable); 0 otherwise.  Shows nothing.  A blind flange has none.
+int derived_figures_finite();
 
 // Message texts the analyses share.
 inline constexpr const char* message_check_sa_sb =

@@ -51,6 +51,53 @@ TEST(analysis_guards, extreme_finite_results_pass) {
     EXPECT_TRUE(script.log.empty());
 }
 
+// The report prints the flat face's rotation and each check's stress sum
+// and limit, which the results alone do not hold: a completed analysis
+// needs them finite too.
+TEST(analysis_guards, figures_the_report_derives_must_be_finite) {
+    struct row {
+        const char* name;
+        std::int16_t type;
+        double flange_allowable;
+        double flange_modulus;
+        double theta_E;
+        double Sr_gs;
+        double Sh_gs;
+        int finite;
+    };
+    constexpr double big = 1e308;
+    const row rows[] = {
+        {"raised face, ordinary", 2, 17500.0, 29e6, 0.0, 8075.0, 17033.0, 1},
+        {"raised face, twice the allowable overflows", 2, big, 29e6, 0.0, 0.0, 0.0, 0},
+        {"raised face, seating sum overflows", 2, 17500.0, 29e6, 0.0, big, big, 0},
+        {"flat face, ordinary rotation", 1, 17500.0, 29e6, 1000.0, 0.0, 0.0, 1},
+        {"flat face, tiny modulus: infinite radians", 1, 17500.0, 2.2e-308, 1.0, 0.0, 0.0, 0},
+        {"flat face, degrees overflow", 1, 17500.0, 1.0, 1e307, 0.0, 0.0, 0},
+        {"flat face, twice the allowable overflows", 1, big, 29e6, 1000.0, 0.0, 0.0, 0},
+        // Sr @BC is checked alone: no sum with Sh of the seating slots.
+        {"flat face, seating slots not summed", 1, 17500.0, 29e6, 1000.0, big, big, 1},
+        {"blind flange has no checks", 0, big, 0.0, 1.0, big, big, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scripted_prompt script;
+        clear_inputs();
+        clear_results();
+        flange_design.flange_type = r.type;
+        flange_design.flange_allowable = r.flange_allowable;
+        flange_design.flange_modulus = r.flange_modulus;
+        analysis_results.theta_E = r.theta_E;
+        analysis_results.Sr_gs = r.Sr_gs;
+        analysis_results.Sh_gs = r.Sh_gs;
+        EXPECT_EQ(derived_figures_finite(), r.finite);
+        EXPECT_EQ(results_finite(), r.finite);
+        EXPECT_EQ(script.log, r.finite != 0 ? std::vector<shown>{}
+                                            : std::vector<shown>{message(bell::none, check_input)});
+    }
+    clear_inputs();
+    clear_results();
+}
+
 using in = flange_design_record;
 
 TEST(analysis_guards, first_non_finite_input_names_its_group) {

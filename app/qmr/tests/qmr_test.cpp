@@ -742,3 +742,35 @@ TEST_F(qmr, json_holds_inputs_results_checks_and_messages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs that give a figure of the report no finite value stop the
+// analysis with its insufficient-data message; nothing is reported.
+TEST_F(qmr, a_report_has_no_infinite_figures) {
+    struct row {
+        const char* design;
+        std::string assignment;
+    };
+    const row rows[] = {
+        {"flat_face_integral.qmr", "flange_modulus=2.2e-308"},
+        {"flat_face_integral.qmr", "flange_allowable=1e308"},
+        {"raised_face_integral.qmr", "flange_allowable=1e308"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.design) + " " + r.assignment);
+        ASSERT_EQ(run({"new", "--force", "odd.qmr"}).status, 0);
+        fs::copy_file(directory / r.design, directory / "odd.qmr", fs::copy_options::overwrite_existing);
+        ASSERT_EQ(run({"set", "odd.qmr", r.assignment}).status, 0);
+        const run_result report = run({"report", "odd.qmr"});
+        EXPECT_EQ(report.status, 2);
+        EXPECT_EQ(report.out, "");
+        EXPECT_EQ(report.err, "Insufficient data: check input data!\n");
+        const run_result json = run({"report", "odd.qmr", "--json"});
+        EXPECT_EQ(json.status, 2);
+        EXPECT_EQ(json.out.find("null"), std::string::npos) << json.out;
+        EXPECT_EQ(nlohmann::json::parse(json.out)["outcome"], "stopped");
+    }
+}
+
+}  // namespace
