@@ -1,8 +1,10 @@
 // kettro input-file [output-file]
 //
-// Writes the PostScript to output-file (created anew) or, without it, to the
-// standard output.  Exit status 0 after a complete conversion, 1 otherwise.
+// Writes the PostScript to output-file or, without it, to the standard
+// output.  An output file is replaced only by a complete conversion (see
+// output_file.h).  Exit status 0 after a complete conversion, 1 otherwise.
 #include "kettro.h"
+#include "output_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -95,34 +97,33 @@ int main(int argc, char** argv) {
         close(input_fd);
         return 1;
     }
+    // Found out before the output is touched: a directory opens for
+    // reading but cannot be read.
+    if (S_ISDIR(input_status.st_mode)) {
+        report_error("reading", input_name, EISDIR);
+        close(input_fd);
+        return 1;
+    }
     posix_fadvise(input_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     int output_fd = STDOUT_FILENO;
     std::string output_name = "standard output";
+    kettro::output_file output;
     if (argc == 3) {
         output_name = argv[2];
-        // Opened without truncation first, so that the input can be
-        // recognised before anything of it is destroyed.
-        output_fd = open(argv[2], O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (output_fd < 0) {
-            std::fprintf(stderr, "Error opening %s for output.\n", argv[2]);
-            close(input_fd);
-            return 1;
-        }
-        if (is_input_file(input_status, output_fd)) {
+        switch (output.open(argv[2], input_status)) {
+        case kettro::output_file::open_status::opened:
+            break;
+        case kettro::output_file::open_status::is_input:
             std::fprintf(stderr, "Error opening %s for output: it is the input file.\n", argv[2]);
-            close(output_fd);
             close(input_fd);
             return 1;
-        }
-        struct stat output_status {};
-        if (fstat(output_fd, &output_status) != 0 ||
-            (S_ISREG(output_status.st_mode) && ftruncate(output_fd, 0) != 0)) {
+        case kettro::output_file::open_status::failed:
             std::fprintf(stderr, "Error opening %s for output.\n", argv[2]);
-            close(output_fd);
             close(input_fd);
             return 1;
         }
+        output_fd = output.descriptor();
     } else if (is_input_file(input_status, output_fd)) {
         std::fprintf(stderr, "Standard output is the input file %s.\n", input_name);
         close(input_fd);
@@ -144,10 +145,18 @@ int main(int argc, char** argv) {
         report_error("writing", output_name, writer.error_number());
         exit_status = 1;
     }
-    // Some file systems report a failed write only when the file is closed.
-    if (close(output_fd) != 0 && exit_status == 0) {
-        report_error("writing", output_name, errno);
-        exit_status = 1;
+    if (exit_status != 0) return exit_status;  // an output file is left as it was
+    if (argc == 3) {
+        if (!output.commit()) {
+            report_error("writing", output_name, output.error());
+            return 1;
+        }
+        return 0;
     }
-    return exit_status;
+    // Some file systems report a failed write only when the file is closed.
+    if (close(output_fd) != 0) {
+        report_error("writing", output_name, errno);
+        return 1;
+    }
+    return 0;
 }

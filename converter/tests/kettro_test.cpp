@@ -3,6 +3,7 @@
 // status, and how Ghostscript renders the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +20,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -472,6 +474,61 @@ TEST_F(kettro_test, directory_as_input_is_a_read_error) {
     const run_result result = kettro({folder.string(), (work_ / "out.ps").string()});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "Error reading " + folder.string() + ": " + std::strerror(EISDIR) + ".\n");
+    EXPECT_FALSE(fs::exists(work_ / "out.ps"));
+
+    // It is found out before an existing output is touched.
+    write_file(work_ / "good.ps", "a complete earlier document\n");
+    EXPECT_EQ(kettro({folder.string(), (work_ / "good.ps").string()}).exit_status, 1);
+    EXPECT_EQ(read_file(work_ / "good.ps"), "a complete earlier document\n");
+}
+
+// The names in the work directory, but for the captured streams.
+std::vector<std::string> names_in(const fs::path& work) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("captured.", 0) != 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A conversion that cannot be written whole (here the file size limit
+// stands in for a full disk) leaves the earlier output as it was and no
+// partial file beside it; a complete one replaces it, keeping its
+// permissions and the symbolic link that leads to it.
+TEST_F(kettro_test, only_a_complete_conversion_replaces_the_output) {
+    const fs::path path = input(big_text());
+    const std::string earlier = "a complete earlier document\n";
+    write_file(work_ / "good.ps", earlier);
+    fs::permissions(work_ / "good.ps", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("good.ps", work_ / "link.ps");
+    for (const char* output : {"good.ps", "link.ps"}) {
+        SCOPED_TRACE(output);
+        struct rlimit before {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const struct rlimit small = {64 * 1024, before.rlim_max};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction previous {};
+        sigaction(SIGXFSZ, &ignore, &previous);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const run_result result = kettro({path.string(), (work_ / output).string()});
+        setrlimit(RLIMIT_FSIZE, &before);
+        sigaction(SIGXFSZ, &previous, nullptr);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.err, "Error writing " + (work_ / output).string() + ": " + std::strerror(EFBIG) + ".\n");
+        EXPECT_EQ(read_file(work_ / "good.ps"), earlier);
+        EXPECT_EQ(names_in(work_), (std::vector<std::string>{"good.ps", "input.txt", "link.ps"}));
+    }
+    const fs::path small_input = input("x\n", "small.txt");
+    const run_result result = kettro({small_input.string(), (work_ / "link.ps").string()});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read_file(work_ / "good.ps"), document({{"x", ""}}));
+    EXPECT_TRUE(fs::is_symlink(work_ / "link.ps"));
+    EXPECT_EQ(fs::status(work_ / "good.ps").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(names_in(work_), (std::vector<std::string>{"good.ps", "input.txt", "link.ps", "small.txt"}));
 }
 
 TEST_F(kettro_test, input_is_never_its_own_output) {
