@@ -26,8 +26,8 @@ void flange_category_command() {
 
 }  // namespace
 
-// Commands of later parts of the program (Open, the preview) have no
-// action yet: choosing them closes the menu and does nothing else.
+// Commands of later parts of the program (Open) have no action yet:
+// choosing them closes the menu and does nothing else.
 const item file_items[7] = {
     {"New", 0, new_command},
     {"Open file...", 0},
@@ -55,7 +55,7 @@ const item category_items[3] = {
 
 const item run_items[3] = {
     {" Analyze flange", 1, run_analysis, nullptr, 0, &analysis_mark},
-    {" Preview flange", 1, nullptr, nullptr, 0, &preview_mark},
+    {" Preview flange", 1, toggle_preview, nullptr, 0, &preview_mark},
     {" about QUENMAR...", 7, about_box},
 };
 
@@ -84,7 +84,7 @@ icon icon_bar[icon_count] = {
     {"save.ico", 592, 112, nullptr, nullptr, save_as_command},
     {"calc.ico", 592, 144, nullptr, nullptr, run_analysis},
     {"print.ico", 592, 176, nullptr, nullptr, print_command},
-    {"view.ico", 592, 208, nullptr, nullptr, nullptr},
+    {"view.ico", 592, 208, nullptr, nullptr, preview_command},
     {"modify.ico", 592, 240, nullptr, nullptr, modify_command},
     {"exit.ico", 592, 272, nullptr, nullptr, exit_command},
     {"about.ico", 592, 336, nullptr, nullptr, about_box},

@@ -39,6 +39,7 @@ void set_flange_type(std::int16_t t) {
     analysis_mark = mark_blank;
     clear_results();
     flange_design.flange_type = t;
+    refresh_preview();
 }
 
 void set_flange_category(std::int16_t k) {
@@ -47,6 +48,7 @@ void set_flange_category(std::int16_t k) {
     analysis_mark = mark_blank;
     clear_results();
     flange_design.flange_category = k;
+    refresh_preview();
 }
 
 void exit_command() {

@@ -16,7 +16,7 @@ extern char category_mark[3];
 
 // The Type command: t is 1 flat face, 2 raised face, 0 blind flange.  Sets
 // that item's mark and clears the other two and the analysis mark, clears
-// the results and stores t as the flange type.
+// the results, stores t as the flange type and redraws an open preview.
 void set_flange_type(std::int16_t t);
 // The Category command for category k (1, 2 or 3), in the same way.
 void set_flange_category(std::int16_t k);
