@@ -82,14 +82,18 @@ void port_copy(output_port port, const char* status_text) {
         port_result result = port_result::done;
         for (;;) {
             if (read_line(&report, scratch_text, line_max, 1) == -1) break;
-            if (stop_requested()) break;
+            if (stop_requested()) {
+                result = port_result::stopped;
+                break;
+            }
             result = device.write_line(scratch_text, stop_requested);
             if (result != port_result::done) break;
             characters += static_cast<int>(std::strlen(scratch_text));
             draw_counter(53, characters);
         }
-        // A stopped copy is not judged: waiting for a print command to take
-        // the end of its job would keep the user who asked to stop.
+        // A stopped copy is not judged: waiting for a print command to end
+        // its job would keep the user who asked to stop (the command gets
+        // what was sent and is left to finish).
         if (result == port_result::done) result = device.finish();
         if (result == port_result::again) {
             again = report.rewind() && device.open(port);
