@@ -46,6 +46,16 @@ inline std::string cells_text(int row, int col, int length) {
     return text;
 }
 
+// Whether some row of the screen shows `text` in consecutive cells, in any
+// colours.
+inline bool screen_shows_text(const std::string& text) {
+    const int length = static_cast<int>(text.size());
+    for (int row = 1; row <= 30; ++row)
+        for (int col = 1; col + length <= 81; ++col)
+            if (cells_text(row, col, length) == text) return true;
+    return false;
+}
+
 // "" when text cell (row, col) shows character ch in fg on bg pixel for
 // pixel, else what differs.  With `outlined` the cell's top and bottom pixel
 // rows are not compared: a one-pixel outline of a bar runs through them.

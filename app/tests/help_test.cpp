@@ -16,6 +16,7 @@
 #include "app/globals.h"
 #include "app/shell.h"
 #include "testing/probe_backend.h"
+#include "testing/scoped_env.h"
 #include "testing/screen_cells.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
@@ -23,13 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool on_screen(const std::string& text) {
-    for (int row = 1; row <= 30; ++row)
-        for (int col = 1; col + static_cast<int>(text.size()) <= 81; ++col)
-            if (cells_text(row, col, static_cast<int>(text.size())) == text) return true;
-    return false;
-}
 
 class help_test : public ::testing::Test {
 protected:
@@ -43,8 +37,7 @@ protected:
         fs::create_directories(root / "bin");
         root = fs::canonical(root);
         fs::current_path(root / "work");
-        if (const char* path = std::getenv("PATH")) old_path = path;
-        ::setenv("PATH", (root / "bin").c_str(), 1);
+        path_env = std::make_unique<scoped_env>("PATH", (root / "bin").string());
         ASSERT_EQ(allocate_globals(), 1);
         probe = &start_probe_screen();
         desktop = screen_pixels();
@@ -55,7 +48,7 @@ protected:
         EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "the screen beneath is back";
         EXPECT_EQ(fs::current_path(), root / "work") << "the current directory moved";
         release_globals();
-        ::setenv("PATH", old_path.c_str(), 1);
+        path_env.reset();
         fs::current_path(previous);
         fs::remove_all(root);
     }
@@ -71,7 +64,7 @@ protected:
     probe_backend* probe = nullptr;
     fs::path previous;
     fs::path root;
-    std::string old_path;
+    std::unique_ptr<scoped_env> path_env;
     std::vector<std::uint8_t> desktop;
 };
 
@@ -89,7 +82,7 @@ TEST_F(help_test, the_current_directory_comes_before_path) {
 }
 
 TEST_F(help_test, none_anywhere) {
-    probe->check([] { EXPECT_TRUE(on_screen("Unable to find file QUENMAR.HLP!")); }).enter();
+    probe->check([] { EXPECT_TRUE(screen_shows_text("Unable to find file QUENMAR.HLP!")); }).enter();
     help_command();
 }
 
@@ -98,8 +91,8 @@ TEST_F(help_test, a_directory_of_that_name_is_not_found) {
     const std::string name = (root / "work" / "quenmar.hlp").string();
     probe->check([name] {
              // "File NAME not found!", broken at its blanks to fit the box.
-             EXPECT_TRUE(on_screen(name));
-             EXPECT_TRUE(on_screen("not found!"));
+             EXPECT_TRUE(screen_shows_text(name));
+             EXPECT_TRUE(screen_shows_text("not found!"));
          })
         .enter();
     help_command();
@@ -117,7 +110,7 @@ TEST_F(help_test, f1_the_about_box_and_the_icon_lead_to_help) {
     expect_help("Help from PATH");
     main_loop_step();
     // F1 closes the About box and is then taken by the menu bar.
-    probe->alt('R').key('q', 16).check([] { EXPECT_TRUE(on_screen("QUENMAR v4.01")); }).f1();
+    probe->alt('R').key('q', 16).check([] { EXPECT_TRUE(screen_shows_text("QUENMAR v4.01")); }).f1();
     main_loop_step();
     expect_help("Help from PATH");
     main_loop_step();

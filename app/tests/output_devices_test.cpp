@@ -33,6 +33,7 @@
 #include "platform/file_services.h"
 #include "platform/keyboard.h"
 #include "testing/probe_backend.h"
+#include "testing/scoped_env.h"
 #include "testing/screen_cells.h"
 #include "testing/scripted_prompt.h"
 #include "testing/worked_designs.h"
@@ -74,34 +75,6 @@ std::vector<std::string> counts_after_each_line(const std::string& text) {
     if (!counts.empty()) counts.pop_back();
     return counts;
 }
-
-// Whether some row shows `text` from some column.
-bool on_screen(const std::string& text) {
-    for (int row = 1; row <= 30; ++row)
-        for (int col = 1; col + static_cast<int>(text.size()) <= 81; ++col)
-            if (cells_text(row, col, static_cast<int>(text.size())) == text) return true;
-    return false;
-}
-
-// Sets an environment variable for the life of the object.
-class scoped_env {
-public:
-    scoped_env(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~scoped_env() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    scoped_env(const scoped_env&) = delete;
-    scoped_env& operator=(const scoped_env&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 // The probe backend, also told every time the program looks at its input
 // without waiting (between the lines of a copy).
@@ -161,7 +134,7 @@ protected:
     }
     // Answers Okay at "Make sure printer is ONLINE..." after checking it.
     void okay_printer_online() {
-        probe->check([] { EXPECT_TRUE(on_screen("Make sure printer is ONLINE...")); }).enter();
+        probe->check([] { EXPECT_TRUE(screen_shows_text("Make sure printer is ONLINE...")); }).enter();
     }
     // Records what the status window shows whenever the copy looks for
     // input: its text (from column 33, `length` cells, "Printing ...") and
@@ -263,8 +236,8 @@ TEST_F(output_devices_test, a_print_command_gets_the_report_and_retry_sends_it_a
     scoped_env printer("QUENMAR_PRINTER", "|flaky-job");
     okay_printer_online();
     probe->check([] {
-             EXPECT_TRUE(on_screen("MS-DOS Error 1d"));
-             EXPECT_TRUE(on_screen("Write fault"));
+             EXPECT_TRUE(screen_shows_text("MS-DOS Error 1d"));
+             EXPECT_TRUE(screen_shows_text("Write fault"));
          })
         .key('r', 0x13);
     print_report();
@@ -274,7 +247,7 @@ TEST_F(output_devices_test, a_print_command_gets_the_report_and_retry_sends_it_a
     script("bad-job", "cat > /dev/null; exit 1");
     scoped_env bad("QUENMAR_PRINTER", "|bad-job");
     okay_printer_online();
-    probe->check([] { EXPECT_TRUE(on_screen("Write fault")); }).key('f', 0x21);
+    probe->check([] { EXPECT_TRUE(screen_shows_text("Write fault")); }).key('f', 0x21);
     print_report();
 }
 
@@ -284,12 +257,12 @@ TEST_F(output_devices_test, a_missing_printer_is_not_ready_at_once) {
         scoped_env printer("QUENMAR_PRINTER", setting);
         okay_printer_online();
         probe->check([] {
-                 EXPECT_TRUE(on_screen("MS-DOS Error 15"));
-                 EXPECT_TRUE(on_screen("Drive not ready"));
-                 EXPECT_TRUE(on_screen("Printing to LPT1:..."));
+                 EXPECT_TRUE(screen_shows_text("MS-DOS Error 15"));
+                 EXPECT_TRUE(screen_shows_text("Drive not ready"));
+                 EXPECT_TRUE(screen_shows_text("Printing to LPT1:..."));
              })
             .key('r', 0x13)
-            .check([] { EXPECT_TRUE(on_screen("Drive not ready")) << "retry opens again"; })
+            .check([] { EXPECT_TRUE(screen_shows_text("Drive not ready")) << "retry opens again"; })
             .key('f', 0x21);
         print_report();
     }
@@ -435,7 +408,7 @@ TEST_F(output_devices_test, a_disk_file_that_fails_says_so) {
         SCOPED_TRACE(c.name);
         file_fault_injection::clear();
         if (c.arrange) c.arrange();
-        probe->type(c.name).enter().check([] { EXPECT_TRUE(on_screen("Disk I/O error! Aborting print.")); }).enter();
+        probe->type(c.name).enter().check([] { EXPECT_TRUE(screen_shows_text("Disk I/O error! Aborting print.")); }).enter();
         print_report();
         EXPECT_EQ(contents(root / "quenmar.tmp"), with_cr_lf(report)) << "quenmar.tmp stays as composed";
         EXPECT_TRUE(fs::is_symlink(root / "link.txt"));

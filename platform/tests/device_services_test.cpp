@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/critical_error.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -28,27 +29,6 @@ std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Keeps an environment variable as the test set it, and puts the old value
-// back afterwards.
-class scoped_env {
-public:
-    scoped_env(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~scoped_env() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    scoped_env(const scoped_env&) = delete;
-    scoped_env& operator=(const scoped_env&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 // A scratch directory on PATH for scripts, and a handler that records the
 // codes it is asked about and answers from a script (fail once it runs
