@@ -94,7 +94,7 @@ void port_copy(output_port port, const char* status_text) {
         // A stopped copy is not judged: waiting for a print command to end
         // its job would keep the user who asked to stop (the command gets
         // what was sent and is left to finish).
-        if (result == port_result::done) result = device.finish();
+        if (result == port_result::done) result = device.finish(stop_requested);
         if (result == port_result::again) {
             again = report.rewind() && device.open(port);
             if (again) draw_counter(53, 0);

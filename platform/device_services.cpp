@@ -236,7 +236,7 @@ port_result port_stream::send(const char* data, std::size_t size,
         if (command_ > 0 && error == EPIPE) {
             // The command has stopped reading: what it printed is
             // incomplete, and only a whole new job can mend that.
-            return judge_command(true);
+            return judge_command(true, stop_requested);
         }
         bool ignored = false;
         if (ask(critical_write_fault, ignored)) continue;
@@ -245,7 +245,7 @@ port_result port_stream::send(const char* data, std::size_t size,
     return port_result::done;
 }
 
-port_result port_stream::judge_command(bool incomplete) {
+port_result port_stream::judge_command(bool incomplete, const std::function<bool()>& stop_requested) {
     // The command's input ends here; then it is waited for, and asked about
     // when it takes too long.
     if (descriptor_ >= 0) ::close(descriptor_);
@@ -255,8 +255,15 @@ port_result port_stream::judge_command(bool incomplete) {
         int status = 0;
         pid_t r = 0;
         while ((r = ::waitpid(command_, &status, WNOHANG)) == 0 &&
-               clock_type::now() - started < stall_limit())
+               clock_type::now() - started < stall_limit()) {
+            if (stop_requested && stop_requested()) {
+                // Left to end in its own time; it is reaped later.
+                abandoned_commands().push_back(command_);
+                command_ = -1;
+                return port_result::stopped;
+            }
             std::this_thread::sleep_for(command_poll_interval);
+        }
         if (r == 0) {
             bool ignored = false;
             if (ask(critical_drive_not_ready, ignored)) continue;
@@ -276,10 +283,10 @@ port_result port_stream::judge_command(bool incomplete) {
     }
 }
 
-port_result port_stream::finish() {
+port_result port_stream::finish(const std::function<bool()>& stop_requested) {
     port_result result = port_result::done;
     if (command_ > 0) {
-        result = judge_command(false);
+        result = judge_command(false, stop_requested);
     } else if (descriptor_ >= 0) {
         if (terminal_saved_) ::tcsetattr(descriptor_, TCSANOW, &saved_terminal_);
         terminal_saved_ = false;

@@ -96,14 +96,16 @@ public:
     port_result write_line(std::string_view text, const std::function<bool()>& stop_requested);
 
     // Ends the copy: closes the device (restoring a terminal's settings);
-    // for a print command, closes its input and waits for it to end, and
-    // judges its exit status.
-    port_result finish();
+    // for a print command, closes its input, waits for it to end and judges
+    // its exit status.  While it waits it asks `stop_requested` (when given)
+    // about every 10 ms; true leaves the command to end by itself and
+    // answers stopped.
+    port_result finish(const std::function<bool()>& stop_requested = {});
 
 private:
     port_result send(const char* data, std::size_t size,
                      const std::function<bool()>& stop_requested);
-    port_result judge_command(bool incomplete);
+    port_result judge_command(bool incomplete, const std::function<bool()>& stop_requested);
     void release();
 
     int descriptor_ = -1;

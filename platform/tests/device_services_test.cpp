@@ -167,6 +167,21 @@ TEST_F(device_services, a_failing_print_command_raises_a_write_fault) {
     EXPECT_EQ(codes, std::vector<int>{critical_write_fault});
 }
 
+TEST_F(device_services, a_stop_request_leaves_a_slow_command_to_end_by_itself) {
+    // The job takes its input and then takes its time.
+    // (Its error stream closed, so the test run need not wait for its end.)
+    script("slow-job", "exec 2>/dev/null; cat > /dev/null; sleep 5");
+    scoped_env printer("QUENMAR_PRINTER", "|slow-job");
+    port_stream port;
+    ASSERT_TRUE(port.open(output_port::printer));
+    EXPECT_EQ(port.write_line("x", never_stop), port_result::done);
+    int asked = 0;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.finish([&] { return ++asked >= 3; }), port_result::stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_TRUE(codes.empty());
+}
+
 TEST_F(device_services, a_command_that_stops_reading_is_a_write_fault) {
     script("quit-job", "exit 0");
     scoped_env printer("QUENMAR_PRINTER", "|quit-job");
