@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class step_kind { key, move, press, release, screenshot, cells, fault };
+enum class step_kind { key, move, press, release, screenshot, cells, fault, idle };
 
 struct step {
     step_kind kind;
@@ -103,12 +103,12 @@ public:
         }
         // With the script at its end nothing will release a held button: a
         // program waiting for the release would wait for ever.
-        if (!take_step() && mouse_driver_buttons() != 0) exhausted();
+        if (!take_step(false) && mouse_driver_buttons() != 0) exhausted();
     }
 
     void wait() override {
         if (keyboard_queued() > 0) return;  // a key is pending
-        if (!take_step()) exhausted();
+        if (!take_step(true)) exhausted();
     }
 
     int left() const { return static_cast<int>(steps_.size() - next_); }
@@ -119,8 +119,9 @@ private:
         else default_exhausted();
     }
 
-    // Answers false when no input step was left.
-    bool take_step() {
+    // Answers false when no input step was left.  `waiting`: the program
+    // blocks for input (else it only looked), which an idle step waits for.
+    bool take_step(bool waiting) {
         looked_idle_ = false;
         while (next_ < steps_.size()) {
             const step& s = steps_[next_++];
@@ -147,6 +148,10 @@ private:
             case step_kind::fault:
                 file_fault_injection::add(s.fault);
                 break;
+            case step_kind::idle:
+                if (waiting) break;
+                --next_;  // stays for the program's next wait
+                return true;
             }
         }
         return false;
@@ -281,6 +286,9 @@ bool parse_script(std::string_view script, std::vector<step>& steps, bool& mouse
                 return bad("expected fail open|read|write|close|rename PATTERN ERRNO [NTH [TIMES]]");
             s.fault = file_fault{args[1], operation->operation, nth, error_name->value, times};
             steps.push_back(s);
+        } else if (command == "idle") {
+            if (!args.empty()) return bad("idle takes nothing");
+            steps.push_back({step_kind::idle, {}, 0, 0, 0, {}});
         } else if (command == "screenshot" || command == "cells") {
             if (args.size() != 1) return bad("expected a file name");
             steps.push_back({command == "screenshot" ? step_kind::screenshot : step_kind::cells, {}, 0, 0, 0, args[0]});

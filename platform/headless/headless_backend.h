@@ -45,6 +45,10 @@
 //                      times in a row.  The failure takes the path a
 //                      real one takes: device errors go to the
 //                      critical-error handler (the disk-error box).
+//   idle               the steps after it wait until the program waits for
+//                      input: while it only looks (a report copy between
+//                      its lines) they are not taken, so they are not keys
+//                      typed ahead that stop the copy.
 //   nomouse            (first line only) no mouse is present.
 //
 // Steps are taken when the program waits for input, or when it looks for

@@ -112,6 +112,17 @@ TEST_F(headless, a_key_is_taken_once_the_keys_before_it_were_read) {
     EXPECT_FALSE(keyboard_key_waiting()) << "looking is not waiting: the end of the script is no error";
 }
 
+TEST_F(headless, steps_after_idle_wait_for_the_program_to_wait) {
+    start("key a\nidle\nkey b\n");
+    EXPECT_FALSE(keyboard_key_waiting());
+    EXPECT_TRUE(keyboard_key_waiting());
+    EXPECT_EQ(keyboard_read_key().character, 'a');
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(keyboard_key_waiting()) << "look " << i << " took a step";
+    EXPECT_EQ(headless_steps_left(), 2);
+    EXPECT_EQ(next_key().character, 'b') << "the wait takes the idle step and the key";
+    EXPECT_EQ(headless_steps_left(), 0);
+}
+
 TEST_F(headless, a_click_is_seen_down_by_two_reads_then_up) {
     start("click left 3 10\nkey z\n");
     EXPECT_FALSE(keyboard_key_waiting());
