@@ -16,6 +16,7 @@
 
 #include "analysis/flange_design.h"
 #include "app/command_table.h"
+#include "app/data_screens.h"
 #include "app/desktop.h"
 #include "app/shell.h"
 #include "files/flange_drawing.h"
@@ -353,6 +354,28 @@ TEST_F(preview, stays_open_under_menus_and_message_boxes_and_comes_back_exactly)
     ASSERT_NE(preview_window, nullptr);
     EXPECT_EQ(preview_mark, mark_bullet);
     EXPECT_EQ(work_area_difference(shown, snapshot()), "");
+}
+
+TEST_F(preview, follows_a_dimension_changed_on_the_flange_screen) {
+    load_raised_face_example();
+    toggle_preview();
+    const pixels before = snapshot();
+    // The raised face's fields: g0, g1, the hub's length, then five more.
+    enter();
+    enter();
+    type('4');
+    enter();
+    for (int i = 0; i < 5; ++i) enter();
+    type('y');
+    try {
+        flange_screen();
+    } catch (const no_input_left&) {
+        ADD_FAILURE() << "the flange screen waited for more input";
+    }
+    ASSERT_EQ(flange_design.hub_length, 4.0);
+    ASSERT_NE(preview_window, nullptr);
+    EXPECT_NE(work_area_difference(before, snapshot()), "") << "the hub is longer now";
+    EXPECT_EQ(screen_difference(fresh_view(draw_section_view), snapshot()), "");
 }
 
 TEST_F(preview, lap_joints_and_hubs_without_length_draw_as_the_figures_say) {
