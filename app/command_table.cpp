@@ -26,11 +26,9 @@ void flange_category_command() {
 
 }  // namespace
 
-// Commands of later parts of the program (Open) have no action yet:
-// choosing them closes the menu and does nothing else.
 const item file_items[7] = {
     {"New", 0, new_command},
-    {"Open file...", 0},
+    {"Open file...", 0, open_command},
     {"Save file", 0, save_command},
     {"save As...", 5, save_as_command},
     {"Print/View Report...", 0, print_report},
@@ -80,7 +78,7 @@ const item_list menu_bar[menu_count] = {
 // the steady step would put it, leaving a gap above it.
 icon icon_bar[icon_count] = {
     {"help.ico", 592, 48, nullptr, nullptr, help_command},
-    {"open.ico", 592, 80, nullptr, nullptr, nullptr},
+    {"open.ico", 592, 80, nullptr, nullptr, open_command},
     {"save.ico", 592, 112, nullptr, nullptr, save_as_command},
     {"calc.ico", 592, 144, nullptr, nullptr, run_analysis},
     {"print.ico", 592, 176, nullptr, nullptr, print_command},

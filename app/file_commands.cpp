@@ -12,8 +12,10 @@
 #include "app/preview.h"
 #include "app/shell.h"
 #include "files/design_file.h"
+#include "platform/directory_services.h"
 #include "ui/choice_list.h"
 #include "ui/events.h"
+#include "ui/file_selector.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -42,6 +44,7 @@ void new_command() {
     preview_mark = mark_blank;
     for (char& mark : type_mark) mark = mark_blank;
     for (char& mark : category_mark) mark = mark_blank;
+    preview_view = 0;
     design_defined = 0;
     // The design has no file any more, so a later Save asks for a name even
     // when New is cancelled.
@@ -60,6 +63,39 @@ void new_command() {
         show_design_title();
         design_defined = 1;
     }
+}
+
+void open_command() {
+    // The file is chosen before anything is cleared, so that a cancel keeps
+    // the design, its name, the title, the marks and the preview, and the
+    // directory that the name is relative to.
+    std::string start;
+    int error = 0;
+    const bool start_known = current_directory(start, error);
+    std::string pattern = "*.*";
+    std::string chosen;
+    std::string directory;
+    browse_files(pattern, chosen, directory);
+    if (chosen.empty()) {
+        if (start_known) change_directory(start, error);
+        return;
+    }
+
+    close_preview();
+    clear_inputs();
+    clear_results();
+    analysis_mark = mark_blank;
+    preview_mark = mark_blank;
+    // A file name has at most 255 bytes (NAME_MAX), so it fits whole.
+    std::string name = chosen.substr(0, design_file_name_size - 1);
+    read_file(name);  // a file that is no design file empties the name
+    std::snprintf(design_file_name, design_file_name_size, "%s", name.c_str());
+    show_design_title();
+    preview_view = 0;
+    // Also when nothing was read: Analyze then rejects the cleared design
+    // through its geometry checks.
+    design_defined = 1;
+    toggle_preview();
 }
 
 void save_command() {

@@ -83,6 +83,8 @@ void keep_every_value(probe_backend& p, std::vector<std::string>& titles,
     });
 }
 
+probe_backend& tab(probe_backend& p) { return p.key(9, 15); }
+
 class file_commands_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,6 +97,13 @@ protected:
         root = fs::canonical(root);
         fs::current_path(root);
         ASSERT_EQ(allocate_globals(), 1);
+        // The program's commands for a design file that has been read, and
+        // the recording prompt instead of the toolkit's boxes.
+        install_program_hooks();
+        set_prompt(&boxes);
+        for (char& mark : type_mark) mark = mark_blank;
+        for (char& mark : category_mark) mark = mark_blank;
+        analysis_mark = mark_blank;
         probe = &start_probe_screen();
         clear_inputs();
         clear_results();
@@ -105,6 +114,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
         EXPECT_EQ(probe->steps_left(), 0u);
+        close_preview();
         release_globals();
         fs::current_path(previous);
         fs::remove_all(root);
@@ -373,6 +383,195 @@ TEST_F(file_commands_test, new_ends_where_it_is_cancelled) {
                                                        : std::string(" QUENMAR v4.01 - ") + c.name_after + " ");
         EXPECT_TRUE(boxes.log.empty());
         expect_desktop_below_the_title();
+    }
+}
+
+// --- Open ------------------------------------------------------------------
+
+fs::path example(const char* name) { return fs::path(QUENMAR_SOURCE_DIR) / "examples" / name; }
+
+TEST_F(file_commands_test, open_loads_the_chosen_file_and_opens_the_preview) {
+    fs::copy_file(example("raised_face_integral.qmr"), "RFINT.qmr");
+    std::snprintf(description, description_size, "%s", "before");
+    external_moment = 1000;
+    analysis_mark = mark_bullet;
+    probe->check([] { EXPECT_TRUE(on_screen("Directory of")); }).enter();
+    open_command();
+    EXPECT_STREQ(design_file_name, "RFINT.qmr");
+    EXPECT_EQ(title_row(), " QUENMAR v4.01 - RFINT.qmr ");
+    EXPECT_EQ(design_defined, 1);
+    EXPECT_EQ(flange_design.flange_od, 20.0);
+    EXPECT_STREQ(description, "Raised face flange, integral");
+    EXPECT_EQ(external_moment, 1000.0) << "the moment is not in the file";
+    EXPECT_EQ(marks(), "--**---*") << "raised face, category 1, the preview open";
+    EXPECT_NE(preview_window, nullptr);
+    EXPECT_EQ(preview_view, 0);
+    EXPECT_TRUE(boxes.log.empty());
+    EXPECT_TRUE(on_screen("Raised face flange, integral")) << "the preview's heading";
+    close_preview();
+}
+
+TEST_F(file_commands_test, open_reaches_a_file_through_the_subdirectory_list) {
+    fs::create_directory("designs");
+    fs::copy_file(example("blind_flange.qmr"), "designs/Blind Cover.qmr");
+    tab(*probe).down().enter();  // "..", "designs"
+    tab(*probe).enter();
+    open_command();
+    EXPECT_EQ(fs::current_path(), root / "designs") << "the directory the name is relative to";
+    EXPECT_STREQ(design_file_name, "Blind Cover.qmr");
+    EXPECT_EQ(title_row(), " QUENMAR v4.01 - Blind Cover.qmr ");
+    EXPECT_EQ(marks(), "*------*") << "a blind flange has no category";
+    close_preview();
+
+    // Save writes it back there.
+    save_command();
+    EXPECT_EQ(boxes.log, std::vector<shown>{message(bell::none, "File Blind Cover.qmr successfully saved!")});
+    EXPECT_EQ(contents(root / "designs" / "Blind Cover.qmr"), contents(example("blind_flange.qmr")));
+}
+
+TEST_F(file_commands_test, a_cancelled_open_changes_nothing) {
+    fs::create_directory("sub");
+    fs::copy_file(example("raised_face_loose.qmr"), "sub/other.qmr");
+    load_raised_face_example();
+    set_flange_type(2);
+    set_flange_category(1);
+    std::snprintf(design_file_name, design_file_name_size, "%s", "KEEP.qmr");
+    std::snprintf(title_text, title_text_size, "%s", " QUENMAR v4.01 - KEEP.qmr ");
+    draw_title_row();
+    toggle_preview();
+    ASSERT_NE(preview_window, nullptr);
+    analysis_mark = mark_bullet;
+    const std::vector<std::uint8_t> before = screen_pixels();
+    const design_image design_before = current_design_image();
+
+    struct case_ {
+        const char* what;
+        std::function<void(probe_backend&)> cancel;
+    };
+    for (const case_& c : std::vector<case_>{
+             {"Esc", [](probe_backend& p) { p.esc(); }},
+             {"CANCEL", [](probe_backend& p) { p.click(14, 42); }},
+             {"Esc in a subdirectory entered", [](probe_backend& p) { tab(p).down().enter().esc(); }},
+         }) {
+        SCOPED_TRACE(c.what);
+        c.cancel(*probe);
+        open_command();
+        EXPECT_EQ(fs::current_path(), root);
+        EXPECT_STREQ(design_file_name, "KEEP.qmr");
+        EXPECT_EQ(design_defined, 1);
+        EXPECT_EQ(marks(), "--**--**");
+        EXPECT_EQ(current_design_image(), design_before);
+        EXPECT_EQ(screen_difference(before, screen_pixels()), "") << "title and preview as they were";
+    }
+    close_preview();
+}
+
+TEST_F(file_commands_test, open_of_a_file_that_is_no_design_file) {
+    std::ofstream("notes.txt") << "not a design";
+    load_raised_face_example();
+    boxes.answers = {'O', 'O', 'O', 'O'};
+    probe->enter();
+    open_command();
+    EXPECT_STREQ(design_file_name, "");
+    EXPECT_EQ(title_row(), std::string(" QUENMAR v4.01 - ") + " ") << "no name, and one blank";
+    EXPECT_EQ(design_defined, 1);
+    EXPECT_EQ(flange_design.flange_od, 0.0) << "the design is cleared";
+    EXPECT_EQ(preview_window, nullptr);
+    EXPECT_EQ(boxes.log, (std::vector<shown>{
+                             message(bell::none, "Not a valid flange data file!"),
+                             question("Error: flange OD must be larger than ID."),
+                             question("Error: Zero flange thickness."),
+                             question("Error: bolt diameter extends beyond OD."),
+                             question("Error: bolt-hole circle extends into flange ID."),
+                         }));
+}
+
+TEST_F(file_commands_test, a_long_name_is_cut_in_the_title_only) {
+    const std::string name = "a_design_file_name_of_forty_characters.q";
+    ASSERT_EQ(name.size(), 40u);
+    fs::copy_file(example("flat_face_integral.qmr"), name);
+    probe->enter();
+    open_command();
+    EXPECT_EQ(design_file_name, name);
+    EXPECT_EQ(title_row(), " QUENMAR v4.01 - a_design_file_name_of_ ");
+    EXPECT_EQ(std::strlen(title_text), 40u);
+    close_preview();
+    save_command();
+    EXPECT_EQ(boxes.log, std::vector<shown>{message(bell::none, "File " + name + " successfully saved!")});
+}
+
+TEST_F(file_commands_test, open_menu_entry_and_icon_run_the_selector) {
+    for (const auto& choose : std::vector<std::function<void(probe_backend&)>>{
+             [](probe_backend& p) { p.alt('F').type("o"); },
+             [](probe_backend& p) { p.click(6, 76); },
+         }) {
+        choose(*probe);
+        probe->check([] { EXPECT_TRUE(on_screen("Directory of")); }).esc();
+        main_loop_step();
+    }
+}
+
+// --- the state each command leaves -----------------------------------------
+
+TEST_F(file_commands_test, state_after_each_command) {
+    fs::copy_file(example("flat_face_lap_joint.qmr"), "D.qmr");
+    std::ofstream("notes.txt") << "not a design";
+    const std::string design_before = contents("D.qmr");
+    struct row {
+        const char* what;
+        std::function<void(probe_backend&, std::vector<std::string>&)> input;
+        void (*command)();
+        const char* name_after;
+        std::int16_t defined_after;
+        const char* written;  // the file written, or nullptr
+    };
+    const auto blind_new = [](const char* name_and_description) {
+        return [name_and_description](probe_backend& p, std::vector<std::string>& t) {
+            p.type("b");
+            keep_every_value(p, t, [name_and_description](probe_backend& q) {
+                for (const char* c = name_and_description; *c != '\0'; ++c) {
+                    if (*c == '|') q.enter();
+                    else if (*c == '^') q.esc();
+                    else q.type(std::string(1, *c));
+                }
+            });
+        };
+    };
+    const auto nothing = [](probe_backend&, std::vector<std::string>&) {};
+    const std::vector<row> rows = {
+        {"New, completed with a description", blind_new("N|d|"), new_command, "N.qmr", 1, "N.qmr"},
+        {"New, description left empty", blind_new("N||"), new_command, "N.qmr", 1, nullptr},
+        {"New, cancelled at the type", [](probe_backend& p, auto&) { p.esc(); }, new_command, "", 0,
+         nullptr},
+        {"New, cancelled at the category", [](probe_backend& p, auto&) { p.type("f").esc(); },
+         new_command, "", 0, nullptr},
+        {"New, cancelled at the name", blind_new("N^"), new_command, "", 0, nullptr},
+        {"Open, file chosen", [](probe_backend& p, auto&) { p.enter(); }, open_command, "D.qmr", 1,
+         nullptr},
+        {"Open, the file refused", [](probe_backend& p, auto&) { p.down().enter(); }, open_command, "", 1,
+         nullptr},
+        // Mended: a cancelled Open keeps the name and the defined design.
+        {"Open, cancelled", [](probe_backend& p, auto&) { p.esc(); }, open_command, "OLD.qmr", 1, nullptr},
+        {"Save with a name", nothing, save_command, "OLD.qmr", 1, "OLD.qmr"},
+        {"Save As, cancelled at the name", [](probe_backend& p, auto&) { p.esc(); }, save_as_command, "", 1,
+         nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::snprintf(design_file_name, design_file_name_size, "%s", "OLD.qmr");
+        design_defined = 1;
+        boxes.log.clear();
+        boxes.lenient = true;  // the refused file's geometry questions
+        std::vector<std::string> titles;
+        r.input(*probe, titles);
+        r.command();
+        close_preview();
+        EXPECT_STREQ(design_file_name, r.name_after);
+        EXPECT_EQ(design_defined, r.defined_after);
+        for (const char* file : {"N.qmr", "OLD.qmr"})
+            EXPECT_EQ(fs::exists(file), r.written != nullptr && std::strcmp(r.written, file) == 0) << file;
+        EXPECT_EQ(contents("D.qmr"), design_before) << "Open writes nothing";
+        for (const char* file : {"N.qmr", "OLD.qmr"}) fs::remove(file);
     }
 }
 

@@ -1,7 +1,8 @@
 // The real quenmar program in a real X server: it starts in an empty
 // directory (its icons come from its data folder), shows its desktop, moves
 // the Type bullet, and leaves through Alt+X: Cancel first, then Okay with
-// status 0; and a whole sitting from a new design to its printed report.
+// status 0; and a whole sitting from a new design to its printed report,
+// opened again in a second run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -393,8 +394,9 @@ TEST_F(QuenmarUnderXvfb, DesktopTypeMenuThenExitCancelledAndConfirmed) {
 
 // The whole job through the interface: a new raised-face integral design
 // typed into the data screens with the worked example's values, saved,
-// analysed, viewed and printed to a disk file.
-TEST_F(QuenmarUnderXvfb, ASittingFromANewDesignToItsPrintedReport) {
+// analysed, viewed and printed to a disk file; then, in a second run
+// started in another directory, opened again through the file selector.
+TEST_F(QuenmarUnderXvfb, ASittingFromANewDesignToItsPrintedReportThenOpenedAgain) {
     start_and_focus(folder_);
     ASSERT_FALSE(HasFatalFailure());
     const auto failing = [&](const char* what) {
@@ -515,6 +517,34 @@ TEST_F(QuenmarUnderXvfb, ASittingFromANewDesignToItsPrintedReport) {
     ASSERT_FALSE(report.empty()) << "qmr wrote no report";
     EXPECT_EQ(contents(folder_ / "quenmar.tmp"), report);
     EXPECT_EQ(contents(folder_ / "REPORT.TXT"), report);
+    fs::remove(expected);
+
+    // The second run starts in a directory of its own and reaches the
+    // design through the subdirectory list: Enter on "..", then Tab to the
+    // files, whose second (after REPORT.TXT, bytewise) is RFINT.qmr.
+    const fs::path elsewhere = folder_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    start_and_focus(elsewhere);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_text(" QUENMAR v4.01 ")) << failing("title");
+    xdotool("key alt+f");
+    ASSERT_TRUE(wait_for_text("Open file...")) << failing("File menu");
+    xdotool("key o");
+    ASSERT_TRUE(wait_for_text("Directory of")) << failing("file selector");
+    xdotool("key Return");
+    ASSERT_TRUE(wait_for_text("RFINT.qmr")) << failing("design file in the list");
+    xdotool("key Tab key Down key Return");
+    ASSERT_TRUE(wait_for_text(" QUENMAR v4.01 - RFINT.qmr ")) << failing("title of the opened design");
+    ASSERT_TRUE(wait_for_text("Directory of", true)) << "the selector stayed";
+
+    xdotool("key alt+x");
+    ASSERT_TRUE(wait_for_text("Select OK to exit, CANCEL to return.")) << failing("exit question");
+    xdotool("key Return");
+    status = wait_for(quenmar_, 15s);
+    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
+    quenmar_ = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
 }
 
 }  // namespace
