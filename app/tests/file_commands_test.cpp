@@ -42,12 +42,6 @@ std::string title_row() {
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-std::string screen_text() {
-    std::string text;
-    for (int row = 1; row <= 30; ++row) text += cells_text(row, 1, 80) + "\n";
-    return text;
-}
-bool on_screen(const std::string& text) { return screen_text().find(text) != std::string::npos; }
 
 // The marks as a string: the three type marks, the three category marks,
 // the analysis mark and the preview mark ('-' blank, '*' bullet).
@@ -66,16 +60,16 @@ std::string marks() {
 void keep_every_value(probe_backend& p, std::vector<std::string>& titles,
                       std::function<void(probe_backend&)> at_the_name) {
     p.check([&p, &titles, at_the_name] {
-        if (on_screen("Enter name of file:")) {
+        if (screen_shows_text("Enter name of file:")) {
             at_the_name(p);
             return;
         }
-        if (on_screen("(y/n)")) {
+        if (screen_shows_text("(y/n)")) {
             p.type("y");
         } else {
             for (const char* title : {"CURRENT FLANGE DATA", "CURRENT BOLT DATA", "CURRENT GASKET DATA",
                                       "MATERIAL", "PRESSURE", "EXTERNAL MOMENT"}) {
-                if (on_screen(title) && (titles.empty() || titles.back() != title)) titles.push_back(title);
+                if (screen_shows_text(title) && (titles.empty() || titles.back() != title)) titles.push_back(title);
             }
             p.enter();
         }
@@ -318,10 +312,10 @@ TEST_F(file_commands_test, new_for_each_type_asks_the_category_only_for_flanges)
         std::vector<std::string> titles;
         probe->type(c.type_key);
         if (c.type != 0) {
-            probe->check([] { EXPECT_TRUE(on_screen("Flange Category")); })
+            probe->check([] { EXPECT_TRUE(screen_shows_text("Flange Category")); })
                 .type(std::to_string(c.category));
         }
-        probe->check([] { EXPECT_FALSE(on_screen("Flange Category")); });
+        probe->check([] { EXPECT_FALSE(screen_shows_text("Flange Category")); });
         keep_every_value(*probe, titles,
                          [](probe_backend& p) { p.type("NEW").enter().type("a new design").enter(); });
         new_command();
@@ -395,7 +389,7 @@ TEST_F(file_commands_test, open_loads_the_chosen_file_and_opens_the_preview) {
     std::snprintf(description, description_size, "%s", "before");
     external_moment = 1000;
     analysis_mark = mark_bullet;
-    probe->check([] { EXPECT_TRUE(on_screen("Directory of")); }).enter();
+    probe->check([] { EXPECT_TRUE(screen_shows_text("Directory of")); }).enter();
     open_command();
     EXPECT_STREQ(design_file_name, "RFINT.qmr");
     EXPECT_EQ(title_row(), " QUENMAR v4.01 - RFINT.qmr ");
@@ -407,7 +401,7 @@ TEST_F(file_commands_test, open_loads_the_chosen_file_and_opens_the_preview) {
     EXPECT_NE(preview_window, nullptr);
     EXPECT_EQ(preview_view, 0);
     EXPECT_TRUE(boxes.log.empty());
-    EXPECT_TRUE(on_screen("Raised face flange, integral")) << "the preview's heading";
+    EXPECT_TRUE(screen_shows_text("Raised face flange, integral")) << "the preview's heading";
     close_preview();
 }
 
@@ -506,7 +500,7 @@ TEST_F(file_commands_test, open_menu_entry_and_icon_run_the_selector) {
              [](probe_backend& p) { p.click(6, 76); },
          }) {
         choose(*probe);
-        probe->check([] { EXPECT_TRUE(on_screen("Directory of")); }).esc();
+        probe->check([] { EXPECT_TRUE(screen_shows_text("Directory of")); }).esc();
         main_loop_step();
     }
 }
