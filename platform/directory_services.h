@@ -1,6 +1,6 @@
 // Directory services: what the file selector uses to show and walk the file
-// tree, and what the shell uses to remember and restore its start-up
-// directory.
+// tree, and the Open command to return to the directory it started in when
+// the user cancels.
 //
 // What: the listing of one directory as names and kinds, the current
 // directory as a full path, and changing it.  Linux has one tree, so there
@@ -28,8 +28,8 @@
 // When: any time.  Nothing is kept between calls; the current directory is
 // the process's own.
 //
-// Who: the file selector (ui/file_selector.h) and the shell (start-up
-// directory, restored at exit); tests through file_fault_injection's list
+// Who: the file selector (ui/file_selector.h) and the Open command
+// (app/file_commands.h); tests through file_fault_injection's list
 // operation (platform/file_services.h), matched on the path as passed.
 #pragma once
 
