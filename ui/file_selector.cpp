@@ -117,8 +117,7 @@ void draw_list(const selector& s, const selector_list& list) {
     for (int k = 0; k < list_rows; ++k) {
         const int index = list.first + k;
         const std::string* name = index < list.count() ? &list.names[static_cast<std::size_t>(index)] : nullptr;
-        draw_row(list_top_row + k, list.left_col, nullptr, 0, 0);
-        if (name != nullptr) draw_row(list_top_row + k, list.left_col, name, 14, 0);
+        draw_row(list_top_row + k, list.left_col, name, 14, 0);
     }
     if (s.active == &list && list.count() > 0)
         draw_row(list_top_row + list.pos, list.left_col, &list.highlighted(), 0, 12);
