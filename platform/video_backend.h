@@ -43,9 +43,10 @@ public:
     // it returns.
     virtual void wait() = 0;
     // Blocks until the system reports new input of any kind (a motion, a
-    // button change, a key), unless something is already there for the
-    // next read; for loops that wait for a held button's release.  The
-    // default returns at once (the caller's loop then polls).
+    // button change, a key), unless a button change is already there for
+    // the next read; for loops that wait for a held button's release, which
+    // read only the buttons (a key waiting in the queue does not end the
+    // wait).  The default returns at once (the caller's loop then polls).
     virtual void wait_for_change() {}
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -58,6 +59,12 @@ constexpr named_operation script_operations[] = {
 
 std::function<void()> exhausted_handler;
 
+// The most a script may hold: far more than any sitting types, and a bound
+// for files that never end.
+constexpr std::size_t script_size_limit_bytes = 1024 * 1024;
+// The most repetitions of one key step.
+constexpr int max_key_count = 10000;
+
 [[noreturn]] void fail_run(const std::string& message) {
     std::fprintf(stderr, "headless: %s\n", message.c_str());
     std::exit(1);
@@ -108,6 +115,16 @@ public:
 
     void wait() override {
         if (keyboard_queued() > 0) return;  // a key is pending
+        if (!take_step(true)) exhausted();
+    }
+
+    // A loop waiting for a held button's release reads only the buttons, so
+    // the next step is taken now, whatever keys are still queued: keys typed
+    // while the button is held wait in the keyboard buffer, as they would,
+    // and a later release still comes.  With no step left nothing will
+    // release the button.
+    void wait_for_change() override {
+        if (!mouse_driver_change_allowed()) return;  // a button change is there to read
         if (!take_step(true)) exhausted();
     }
 
@@ -233,9 +250,9 @@ bool parse_script(std::string_view script, std::vector<step>& steps, bool& mouse
         } else if (command == "key") {
             bios_key key{};
             int count = 1;
-            if (args.empty() || args.size() > 2 || !parse_key(args[0], key) ||
-                (args.size() == 2 && (!parse_int(args[1], count) || count < 1)))
-                return bad("unknown key");
+            if (args.empty() || args.size() > 2 || !parse_key(args[0], key)) return bad("unknown key");
+            if (args.size() == 2 && (!parse_int(args[1], count) || count < 1 || count > max_key_count))
+                return bad("the count must be a whole number from 1 to " + std::to_string(max_key_count));
             for (int i = 0; i < count; ++i) steps.push_back({step_kind::key, key, 0, 0, 0, {}});
         } else if (command == "text") {
             const std::size_t at = line.find("text") + 5;
@@ -309,16 +326,34 @@ std::unique_ptr<headless_backend> make_backend(std::string_view script, std::str
     return std::make_unique<headless_backend>(std::move(steps));
 }
 
+// Reads a script file whole.  A directory or a file longer than any script
+// (such as /dev/zero, which never ends) is refused.
 bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
+    platform_file file;
+    if (!file.open(path, file_access::read, file_mode::binary)) {
+        error = std::strerror(file.error());
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = std::strerror(EISDIR);
+        return false;
+    }
+    text.clear();
+    char chunk[4096];
+    for (;;) {
+        const long n = file.read(chunk, sizeof chunk);
+        if (n < 0) {
+            error = std::strerror(file.error());
+            return false;
+        }
+        if (n == 0) return true;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > script_size_limit_bytes) {
+            error = "longer than " + std::to_string(script_size_limit_bytes) + " bytes";
+            return false;
+        }
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 // The script, one step a line; blank lines and lines starting with # are
 // skipped; words are separated by spaces; rows and columns count from 1:
 //
-//   key NAME [COUNT]   one key (COUNT times).  NAME is a single printable
+//   key NAME [COUNT]   one key (COUNT times, 1 to 10000).  NAME is a single printable
 //                      character (a, Q, 7, ?), or enter, esc, backspace, tab,
 //                      space, f1 ... f12, up, down, left, right, home, end,
 //                      pgup, pgdn, ins, del; or alt+LETTER, alt+DIGIT,
@@ -58,7 +58,9 @@
 // pressed button is reported down to at least two reads (the wait that
 // finds it and the get_event that reports it), so "click" makes a click;
 // moves, screenshots, cell dumps and failures are taken together with the
-// input step that follows them.  When the program waits for input and the
+// input step that follows them.  A loop that waits for a held button's
+// release takes the next step at once, even while keys typed before it
+// are still unread (they stay in the keyboard buffer).  When the program waits for input and the
 // script has no step left (or it holds a button that no step releases), the
 // run ends with the message "headless: the input script is exhausted while
 // the program waits for input" and exit status 1 (a test can install its
@@ -84,7 +86,9 @@ std::unique_ptr<video_backend> create_headless_backend_from_environment(std::str
 // `error` naming the line when the script is not understood; nothing is
 // installed then.
 bool headless_start(std::string_view script, std::string& error);
-// headless_start with the contents of the file `path`.
+// headless_start with the contents of the file `path`, which must be a
+// file of at most 1 MiB (a directory, or a file that never ends such as
+// /dev/zero, is refused with `error` saying so).
 bool headless_start_file(const std::string& path, std::string& error);
 // Steps of the script not yet taken.
 int headless_steps_left();

@@ -156,9 +156,11 @@ public:
     void wait_for_change() override {
         if (window_ == nullptr) return;
         pump();
-        // Something is there for the next read already: an event held back,
-        // a key, or a button change not read yet.
-        if (!held_.empty() || keyboard_queued() > 0 || !mouse_driver_change_allowed()) return;
+        // A button change not read yet is there for the next read already
+        // (pump holds the events after it back).  A waiting key is not: the
+        // loops that wait here read only the buttons, so it would make
+        // them spin until the release.
+        if (!mouse_driver_change_allowed()) return;
         present_if_changed();
         SDL_Event e;
         if (SDL_WaitEvent(&e) == 1) held_.push_back(e);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,6 +163,53 @@ TEST_F(headless, a_held_button_with_nothing_left_ends_the_run) {
         },
         exhausted)
         << "nothing can release the button";
+}
+
+// A loop that waits for a held button's release reads only the buttons; a
+// key typed while the button is down must not keep the release from
+// coming, nor make the loop spin when the script has ended.
+TEST_F(headless, a_release_loop_is_not_held_up_by_a_waiting_key) {
+    const auto wait_for_release = [] {
+        int waits = 0;
+        while (mouse_driver_read().buttons != 0 && waits < 100) {
+            mouse_driver_wait_change();
+            ++waits;
+        }
+        return waits;
+    };
+    start("move 100 200\npress left\nkey a\nrelease left\nkey b\n");
+    current_video_backend()->wait();
+    ASSERT_EQ(mouse_driver_read().buttons, mouse_button_left);  // as wait_event and get_event see it
+    ASSERT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    EXPECT_LT(wait_for_release(), 100);
+    EXPECT_EQ(mouse_driver_buttons(), 0u) << "the release was taken";
+    EXPECT_EQ(keyboard_queued(), 1) << "the key typed meanwhile waits to be read";
+    EXPECT_EQ(next_key().character, 'a');
+    EXPECT_EQ(next_key().character, 'b');
+
+    start("press left\nkey a\n");
+    current_video_backend()->wait();
+    ASSERT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    ASSERT_EQ(mouse_driver_read().buttons, mouse_button_left);
+    EXPECT_THROW(wait_for_release(), exhausted) << "nothing is left to release the button";
+}
+
+TEST_F(headless, scripts_that_are_no_files_or_never_end_are_refused) {
+    struct row {
+        std::string path;
+        std::string says;
+    };
+    std::vector<row> rows = {{std::filesystem::temp_directory_path().string(), std::strerror(EISDIR)}};
+    if (std::filesystem::exists("/dev/zero")) rows.push_back({"/dev/zero", "longer than 1048576 bytes"});
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path);
+        std::string error;
+        EXPECT_FALSE(headless_start_file(r.path, error));
+        EXPECT_NE(error.find(r.says), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(headless_start("key enter 0\n", error));
+    EXPECT_NE(error.find("count"), std::string::npos) << error;
 }
 
 TEST_F(headless, exhausted_script_ends_the_run_with_status_1) {

@@ -218,6 +218,26 @@ TEST_F(sdl2_window, waiting_for_a_held_buttons_release_sleeps) {
     EXPECT_LT(sleeps, 20) << "each sleep lasts until the system reports something new";
 }
 
+// The loops waiting for a release read only the buttons: a key typed
+// meanwhile waits in the queue and must not make them spin.
+TEST_F(sdl2_window, a_key_waiting_while_a_button_is_held_does_not_end_the_sleep) {
+    open_window("1");
+    run("xdotool mousemove --window " + window + " 50 50 mousedown 1");
+    ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
+    mouse_driver_read();
+    mouse_driver_read();
+    keyboard_push_key({'a', 30});
+    ASSERT_EQ(std::system("(sleep 0.5; xdotool mouseup 1) >/dev/null 2>&1 &"), 0);
+    int sleeps = 0;
+    while (mouse_driver_read().buttons != 0 && sleeps < 1000) {
+        mouse_driver_wait_change();
+        ++sleeps;
+    }
+    EXPECT_EQ(mouse_driver_buttons(), 0u) << "the release arrived";
+    EXPECT_LT(sleeps, 20) << "each sleep lasts until the system reports something new";
+    EXPECT_EQ(keyboard_queued(), 1) << "the key is still there to be read";
+}
+
 TEST_F(sdl2_window, a_resized_window_letterboxes_and_clicks_map_through_it) {
     open_window("1");
     run("xdotool windowsize --sync " + window + " 1000 700");
