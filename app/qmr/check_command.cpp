@@ -158,7 +158,7 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
         std::string text = padded(line.file, file_width) + "  " + padded(line.kind, kind_width) +
                            "  " + padded(verdict_word(line.verdict), 10);
         if (line.governing) {
-            char ratio[32];
+            char ratio[320];  // "%9.4f" of any double: at most 315 characters
             std::snprintf(ratio, sizeof ratio, "%9.4f", line.governing->ratio);
             text += std::string("  ") + ratio + "  " + check_name(*line.governing);
         } else if (!line.message.empty()) {
@@ -168,8 +168,9 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
         outcome.text += text + "\n";
     }
     char summary[160];
-    std::snprintf(summary, sizeof summary, "%zu designs: %ld PASS, %ld FAIL, %ld STOPPED, %ld UNREADABLE\n",
-                  lines.size(), counts[0], counts[1], counts[2], counts[3]);
+    std::snprintf(summary, sizeof summary, "%zu %s: %ld PASS, %ld FAIL, %ld STOPPED, %ld UNREADABLE\n",
+                  lines.size(), lines.size() == 1 ? "design" : "designs", counts[0], counts[1],
+                  counts[2], counts[3]);
     outcome.text += summary;
     return outcome;
 }

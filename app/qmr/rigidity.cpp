@@ -36,8 +36,11 @@ rigidity_condition condition(const flange_rigidity& r, double modulus_psi, doubl
     return {modulus_psi, moment_in_lb, J, std::isfinite(J) && J <= rigidity_limit};
 }
 
+// A double in %f form takes at most 309 digits before the point, a sign,
+// the point and the decimals; a line holds two of them and some 80
+// characters of text, so no figure, however large, is cut short.
 [[gnu::format(printf, 2, 3)]] void append(std::string& text, const char* format, ...) {
-    char line[256];
+    char line[1024];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(line, sizeof line, format, arguments);

@@ -28,7 +28,7 @@ std::string exact_text(double value) {
 }
 
 std::string ratio_text(double ratio) {
-    char text[64];
+    char text[320];  // "%.4f" of any double: at most 315 characters
     std::snprintf(text, sizeof text, "%.4f", ratio);
     return text;
 }
@@ -96,7 +96,7 @@ size_outcome size_blind_flange(const std::string& design, const size_options& op
         root["flange_thickness"] = on_grid;
         outcome.text = dumped(root);
     } else {
-        char line[256];
+        char line[1024];  // room for any double in %.4f form (at most 315 characters)
         std::snprintf(line, sizeof line,
                       "blind flange: required thickness %.4f inch at E = %s (%s governs), "
                       "flange_thickness=%s on the grid; the report's table gives the other joint "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,34 @@ TEST_F(check_command, the_table_is_aligned_and_ends_with_the_counts) {
         EXPECT_EQ(line.find(rows[i].verdict, verdict_column), verdict_column) << line;
         EXPECT_EQ(line.substr(line.size() - std::string(rows[i].tail).size()), rows[i].tail) << line;
     }
+}
+
+TEST_F(check_command, the_count_line_speaks_of_one_design_in_the_singular) {
+    const run_result checked = run({"check", "raised_face_loose.qmr", "--moment", "1000"});
+    EXPECT_EQ(checked.status, 0);
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 3u) << checked.out;
+    EXPECT_EQ(lines[2], "1 design: 1 PASS, 0 FAIL, 0 STOPPED, 0 UNREADABLE");
+}
+
+// A ratio of any size is written whole.  J is inversely proportional to E:
+// at 1e-300 psi the gasket-seating J of the worked integral flange (0.30779
+// at 27.9e6 psi, the check calculation) is 27.9e306 times larger, some 308
+// digits before the point.
+TEST_F(check_command, a_ratio_of_any_size_is_written_whole) {
+    const run_result checked = run({"check", "raised_face_integral.qmr", "--moment", "1000",
+                                    "--rigidity", "--modulus", "1e-300"});
+    EXPECT_EQ(checked.status, 2);
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 3u) << checked.out;
+    const std::size_t verdict = lines[1].find("FAIL");
+    ASSERT_NE(verdict, std::string::npos) << lines[1];
+    const char* ratio_text = lines[1].c_str() + verdict + 4;
+    char* end = nullptr;
+    const double ratio = std::strtod(ratio_text, &end);
+    const double expected = 0x1.3b2debe0d2044p-2 * (27.9e6 / 1e-300);
+    EXPECT_NEAR(ratio / expected, 1.0, 1e-12) << lines[1];
+    EXPECT_EQ(std::string(end), "  J <= 1.0 (gasket seating)") << lines[1];
 }
 
 TEST_F(check_command, a_stopped_design_shows_its_first_fault_not_the_hub_question) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,35 @@ TEST_F(report_rigidity, the_section_follows_the_unchanged_report) {
               "J <= 1.0                ===>PASS\n"
               "Gasket Seating:\n"
               "J <= 1.0                ===>PASS\n");
+}
+
+// However large J grows, each figure is written whole and every line keeps
+// its end.  J is inversely proportional to E, so at 1e-300 psi the worked
+// integral flange's indices (0.14972 and 0.30779 at 27.9e6 psi, the check
+// calculation) are 27.9e306 times larger: over 300 digits each.
+TEST_F(report_rigidity, figures_of_any_size_are_written_whole) {
+    const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000",
+                                   "--rigidity", "--modulus", "1e-300"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string report = contents(golden / "raised_face_integral.txt");
+    ASSERT_EQ(result.out.substr(0, report.size()), report);
+    std::vector<std::string> lines;
+    std::istringstream section(result.out.substr(report.size()));
+    for (std::string line; std::getline(section, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 13u) << result.out.substr(report.size());
+    const std::string J_line = "J  = rigidity index         =";
+    ASSERT_EQ(lines[7].rfind(J_line, 0), 0u) << lines[7];
+    char* end = nullptr;
+    const double operating = std::strtod(lines[7].c_str() + J_line.size(), &end);
+    const double seating = std::strtod(end, &end);
+    EXPECT_EQ(std::string(end), "");
+    const double scale = 27.9e6 / 1e-300;
+    EXPECT_NEAR(operating / (0x1.329e194c37befp-3 * scale), 1.0, 1e-12);
+    EXPECT_NEAR(seating / (0x1.3b2debe0d2044p-2 * scale), 1.0, 1e-12);
+    EXPECT_EQ(lines[9], "Operating Conditions:");
+    EXPECT_EQ(lines[10], "J <= 1.0                ===>FAIL");
+    EXPECT_EQ(lines[11], "Gasket Seating:");
+    EXPECT_EQ(lines[12], "J <= 1.0                ===>FAIL");
 }
 
 TEST_F(report_rigidity, json_and_the_moduli_it_takes) {

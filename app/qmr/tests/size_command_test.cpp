@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -128,6 +130,38 @@ TEST_F(size_command, a_blind_flange_gets_the_larger_required_thickness) {
     const run_result line = run({"size", "blind_flange.qmr"});
     EXPECT_NE(line.out.find("the report's table gives the other joint efficiencies"), std::string::npos);
     EXPECT_EQ(run({"size", "blind_flange.qmr", "--efficiency", "0.75"}).status, 1);
+}
+
+// Figures of any size are written whole, and the line keeps its end.
+TEST_F(size_command, figures_of_any_size_are_written_whole) {
+    // The worked cover (W_gs = 505342.5 lb, G = 11.75 inch, hG = 2.625 inch)
+    // with an allowable of 1e-290 psi instead of 17500 needs for gasket
+    // seating at E = 1.0 t = G sqrt(1.9 W_gs hG / (S G^3)), 149 digits.
+    ASSERT_EQ(run({"set", "blind_flange.qmr", "flange_allowable=1e-290"}).status, 0);
+    const run_result blind = run({"size", "blind_flange.qmr"});
+    ASSERT_EQ(blind.status, 0) << blind.err;
+    const std::string lead = "blind flange: required thickness ";
+    ASSERT_EQ(blind.out.rfind(lead, 0), 0u) << blind.out;
+    const double required = std::strtod(blind.out.c_str() + lead.size(), nullptr);
+    const double G = 11.75;
+    EXPECT_NEAR(required / (G * std::sqrt(1.9 * 505342.5 * 2.625 / (1e-290 * G * G * G))), 1.0,
+                1e-9);
+    const std::string tail = "the report's table gives the other joint efficiencies\n";
+    ASSERT_GE(blind.out.size(), tail.size());
+    EXPECT_EQ(blind.out.substr(blind.out.size() - tail.size()), tail) << blind.out;
+
+    // A hub allowable of 1e-290 psi: no thickness passes, and the stress
+    // that fails at --max, some thousands of psi, stands over 1e290 times
+    // its limit.
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "hub_allowable=1e-290"}).status, 0);
+    const run_result failing = run({"size", "raised_face_integral.qmr", "--max", "1"});
+    EXPECT_EQ(failing.status, 2);
+    const std::size_t at = failing.err.find(", ratio ");
+    ASSERT_NE(at, std::string::npos) << failing.err;
+    char* end = nullptr;
+    const double ratio = std::strtod(failing.err.c_str() + at + 8, &end);
+    EXPECT_GT(ratio, 1e293) << failing.err;
+    EXPECT_EQ(std::string(end), "\n") << failing.err;
 }
 
 TEST_F(size_command, exit_statuses) {
