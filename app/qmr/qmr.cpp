@@ -373,23 +373,18 @@ bool parse_modulus_option(const std::string& command, const std::string& text, d
     return false;
 }
 
-// The report must never be written over the design it comes from, by -o
+// What a command writes must never go over the design file it reads, by -o
 // or by a standard output that appends to the design file.  Says why not.
-bool report_output_usable(const report_options& options) {
-    if (options.design.empty()) {
-        say("qmr report: the design file name is empty");
-        return false;
-    }
+bool output_spares_design(const std::string& command, const std::string& design, const std::string& output) {
     struct stat design_status {};
-    if (::stat(options.design.c_str(), &design_status) != 0 || !S_ISREG(design_status.st_mode)) return true;
+    if (::stat(design.c_str(), &design_status) != 0 || !S_ISREG(design_status.st_mode)) return true;
     struct stat output_status {};
-    if (!options.output.empty() && ::stat(options.output.c_str(), &output_status) == 0 &&
-        same_file(design_status, output_status)) {
-        say("qmr report: -o " + options.output + ": it is the design file");
+    if (!output.empty() && ::stat(output.c_str(), &output_status) == 0 && same_file(design_status, output_status)) {
+        say("qmr " + command + ": -o " + output + ": it is the design file");
         return false;
     }
-    if (options.output.empty() && ::fstat(1, &output_status) == 0 && same_file(design_status, output_status)) {
-        say("qmr report: standard output is the design file " + options.design);
+    if (output.empty() && ::fstat(1, &output_status) == 0 && same_file(design_status, output_status)) {
+        say("qmr " + command + ": standard output is the design file " + design);
         return false;
     }
     return true;
@@ -403,7 +398,11 @@ int run_report(const report_options& options) {
     if (options.rigidity && !options.modulus.empty() &&
         !parse_modulus_option("report", options.modulus, modulus_design_psi, modulus_ambient_psi))
         return exit_failure;
-    if (!report_output_usable(options)) return exit_failure;
+    if (options.design.empty()) {
+        say("qmr report: the design file name is empty");
+        return exit_failure;
+    }
+    if (!output_spares_design("report", options.design, options.output)) return exit_failure;
     command_line_prompt answers(given);
     if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
     const bool rigidity = options.rigidity && rigidity_applies();
@@ -710,6 +709,7 @@ int main(int argc, char** argv) {
     if (*size_command) return run_size_command(size);
     if (*check_command) return run_check_command(check);
     if (*draw_command) {
+        if (!output_spares_design("draw", draw_design, draw_output)) return exit_failure;
         const draw_outcome drawn =
             run_draw(draw_design, draw_view_name == "detail" ? draw_view::detail : draw_view::front);
         if (drawn.status != exit_done) return drawn.status;

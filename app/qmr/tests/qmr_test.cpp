@@ -568,6 +568,11 @@ TEST_F(qmr, a_report_never_replaces_its_design_file) {
     EXPECT_EQ(appended.err, "qmr report: standard output is the design file raised_face_integral.qmr\n");
     EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), before);
     EXPECT_TRUE(fs::is_symlink(directory / "link.qmr"));
+    // Nor does a drawing.
+    const run_result drawn = run({"draw", "raised_face_integral.qmr", "-o", "link.qmr"});
+    EXPECT_EQ(drawn.status, 1);
+    EXPECT_EQ(drawn.err, "qmr draw: -o link.qmr: it is the design file\n");
+    EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), before);
 }
 
 // A report that cannot be written whole (here the file size limit stands in
