@@ -6,8 +6,8 @@
 // a hang, a crash or a sanitizer's report.
 //
 // Each sitting runs the whole program in a child process of its own (a
-// fork, no new program), several at a time, each in a directory of its own
-// deep below the test's, with the printer and the serial port sent to files
+// fork, no new program), eight at a time, each in an emptied directory deep
+// below the test's, with the printer and the serial port sent to files
 // there.  Run as root, the child gives its privileges up first, so that a
 // sitting that wanders through the file selector can write nowhere but in
 // directories open to everyone.
@@ -104,20 +104,27 @@ std::string contents(const fs::path& path) {
 struct sitting {
     int number = 0;
     std::string script;
-    fs::path directory;
+    int slot = 0;  // which of the directories it runs in
     pid_t child = -1;
     std::chrono::steady_clock::time_point started;
 };
 
+// The directory a slot's sittings run in, 24 levels below the slot's own, so
+// that no sitting climbs out of the test's directories by the file
+// selector's parent entries; its standard error goes beside the slot.
+fs::path slot_directory(const fs::path& base, int slot) {
+    fs::path work = base / ("slot" + std::to_string(slot));
+    for (int level = 0; level < 24; ++level) work /= "d";
+    return work;
+}
+fs::path slot_errors(const fs::path& base, int slot) { return base / ("slot" + std::to_string(slot)) / "stderr"; }
+
 // Starts the program in a child that takes its input from `s.script`.
 void start_sitting(sitting& s, const fs::path& base) {
-    s.directory = base / ("s" + std::to_string(s.number));
-    fs::path work = s.directory;
-    for (int level = 0; level < 24; ++level) work /= "d";
-    fs::create_directories(work);
-    for (fs::path p = work; p != base; p = p.parent_path())
-        fs::permissions(p, fs::perms::all);
-    const fs::path err = s.directory / "stderr";
+    const fs::path work = slot_directory(base, s.slot);
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(work, ignored)) fs::remove_all(entry.path(), ignored);
+    const fs::path err = slot_errors(base, s.slot);
     s.started = std::chrono::steady_clock::now();
     s.child = ::fork();
     if (s.child != 0) return;
@@ -143,8 +150,7 @@ void start_sitting(sitting& s, const fs::path& base) {
 }
 
 // What went wrong with a finished sitting, or nothing.
-std::string verdict(const sitting& s, int status) {
-    const std::string err = contents(s.directory / "stderr");
+std::string verdict(const std::string& err, int status) {
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status)) + "\n" + err;
     const int code = WEXITSTATUS(status);
     if (code == 0 && err.empty()) return {};
@@ -157,18 +163,27 @@ TEST(scripted_sittings, a_thousand_random_sittings_end_as_scripted_runs_end) {
     fs::remove_all(base);
     fs::create_directories(base);
     fs::permissions(base, fs::perms::all);
+    for (int slot = 0; slot < sittings_at_once; ++slot) {
+        const fs::path work = slot_directory(base, slot);
+        fs::create_directories(work);
+        for (fs::path p = work; p != base; p = p.parent_path()) fs::permissions(p, fs::perms::all);
+    }
 
     std::mt19937 rng(sitting_seed);
     std::vector<sitting> waiting;
-    waiting.push_back({0, held_button_with_a_key, {}, -1, {}});
-    for (int i = 1; i < sitting_count; ++i) waiting.push_back({i, random_script(rng), {}, -1, {}});
+    waiting.push_back({0, held_button_with_a_key, 0, -1, {}});
+    for (int i = 1; i < sitting_count; ++i) waiting.push_back({i, random_script(rng), 0, -1, {}});
 
     std::vector<sitting> running;
+    std::vector<int> free_slots;
+    for (int slot = 0; slot < sittings_at_once; ++slot) free_slots.push_back(slot);
     std::size_t next = 0;
     int failures = 0;
     while (next < waiting.size() || !running.empty()) {
-        while (next < waiting.size() && static_cast<int>(running.size()) < sittings_at_once) {
+        while (next < waiting.size() && !free_slots.empty()) {
             sitting s = waiting[next++];
+            s.slot = free_slots.back();
+            free_slots.pop_back();
             start_sitting(s, base);
             ASSERT_GT(s.child, 0) << "fork failed";
             running.push_back(std::move(s));
@@ -188,12 +203,11 @@ TEST(scripted_sittings, a_thousand_random_sittings_end_as_scripted_runs_end) {
                 ::waitpid(it->child, &status, 0);
                 fault = "did not end within the time limit (a hang)";
             } else {
-                fault = verdict(*it, status);
+                fault = verdict(contents(slot_errors(base, it->slot)), status);
             }
             if (!fault.empty() && ++failures <= 5)
                 ADD_FAILURE() << "sitting " << it->number << ": " << fault << "\nits script:\n" << it->script;
-            std::error_code ignored;
-            fs::remove_all(it->directory, ignored);
+            free_slots.push_back(it->slot);
             it = running.erase(it);
             any_done = true;
         }
