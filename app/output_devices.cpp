@@ -126,7 +126,7 @@ void disk_file_copy() {
     platform_file output;
     platform_file report;
     if (is_the_report_file(report_file_name) ||
-        !output.open(report_file_name, file_access::write, file_mode::text) ||
+        !output.open_without_waiting(report_file_name, file_access::write, file_mode::text) ||
         !report.open(report_file_name_tmp, file_access::read, file_mode::text)) {
         output = platform_file();
         report = platform_file();

@@ -137,6 +137,24 @@ platform_file& platform_file::operator=(platform_file&& other) noexcept {
 
 bool platform_file::open(const std::string& path, file_access access, file_mode mode,
                        unsigned permissions) {
+    return open_with_flags(path, access, mode, permissions, 0);
+}
+
+bool platform_file::open_without_waiting(const std::string& path, file_access access, file_mode mode,
+                                         unsigned permissions) {
+    if (!open_with_flags(path, access, mode, permissions, O_NONBLOCK | O_NOCTTY)) return false;
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close();
+        error_ = error;
+        return false;
+    }
+    return true;
+}
+
+bool platform_file::open_with_flags(const std::string& path, file_access access, file_mode mode,
+                                    unsigned permissions, int extra_flags) {
     if (descriptor_ >= 0 && owned_) ::close(descriptor_);
     descriptor_ = -1;
     owned_ = true;
@@ -152,7 +170,7 @@ bool platform_file::open(const std::string& path, file_access access, file_mode 
     for (;;) {
         int error = injected_error(file_operation::open, path_);
         if (error == 0) {
-            const int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC,
+            const int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC | extra_flags,
                                   static_cast<mode_t>(permissions));
             if (fd >= 0) {
                 descriptor_ = fd;

@@ -62,6 +62,15 @@ public:
     // get `permissions` (before the umask).
     bool open(const std::string& path, file_access access, file_mode mode,
               unsigned permissions = 0666);
+    // As open, for a name the user typed in the interactive program, which
+    // must not freeze: the system's open never waits, so a FIFO without a
+    // reader fails at once with ENXIO (a device that is not ready, through
+    // the critical-error hook) and a terminal does not wait for its carrier.
+    // Reads and writes on the handle then block as usual.  (qmr keeps open:
+    // a FIFO named on its command line waits for its reader, as a shell
+    // redirection does.)
+    bool open_without_waiting(const std::string& path, file_access access, file_mode mode,
+                              unsigned permissions = 0666);
     // Takes an already open descriptor (e.g. standard output, 1).  With
     // `owned` false, close() and the destructor leave the descriptor open.
     void attach(int descriptor, file_mode mode, bool owned, std::string name);
@@ -103,6 +112,8 @@ public:
     bool close();
 
 private:
+    bool open_with_flags(const std::string& path, file_access access, file_mode mode,
+                         unsigned permissions, int extra_flags);
     bool fill_buffer();
     bool write_raw(const char* data, std::size_t size);
 

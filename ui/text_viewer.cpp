@@ -43,9 +43,10 @@ void ring_bell() {
 }
 
 // Opens `name` for reading; a directory opens on Linux but can never be
-// read, so it counts as missing.
+// read, so it counts as missing.  A FIFO is not waited for: without a
+// writer it reads as an empty file.
 bool open_text(platform_file& file, const char* name) {
-    if (!file.open(name, file_access::read, file_mode::text)) return false;
+    if (!file.open_without_waiting(name, file_access::read, file_mode::text)) return false;
     struct stat info {};
     if (::fstat(file.descriptor(), &info) == 0 && S_ISDIR(info.st_mode)) {
         file.close();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -415,6 +416,36 @@ TEST_F(output_devices_test, a_disk_file_that_fails_says_so) {
     }
     EXPECT_FALSE(fs::exists(root / "nodir"));
     EXPECT_LT(contents(root / "full.txt").size(), with_cr_lf(report).size());
+}
+
+// A name the user types may be a FIFO that nobody reads: opening it must not
+// wait for a reader, or the program would freeze at the prompt's Enter.
+TEST_F(output_devices_test, a_disk_file_that_is_a_fifo_without_a_reader_is_not_ready_at_once) {
+    set_output_device(device_disk_file);
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    probe->type("pipe")
+        .enter()
+        .check([] {
+            EXPECT_TRUE(screen_shows_text("MS-DOS Error 15"));
+            EXPECT_TRUE(screen_shows_text("Drive not ready"));
+        })
+        .key('f', 0x21)
+        .check([] { EXPECT_TRUE(screen_shows_text("Disk I/O error! Aborting print.")); })
+        .enter();
+    // Still waiting after 5 s: the other end is opened, and held, so that
+    // the test ends with a failure instead of hanging.
+    std::atomic<bool> done{false};
+    std::atomic<int> reader{-1};
+    std::thread watchdog([&done, &reader] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!done) reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+    });
+    print_report();
+    done = true;
+    watchdog.join();
+    EXPECT_EQ(reader, -1) << "the open waited for a reader";
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(contents(root / "quenmar.tmp"), with_cr_lf(report)) << "quenmar.tmp stays as composed";
 }
 
 TEST_F(output_devices_test, the_screen_shows_the_report_in_the_viewer) {

@@ -5,14 +5,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -244,6 +248,30 @@ TEST_F(text_viewer_test, a_missing_file_or_a_directory_is_not_found) {
         EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << name;
     }
     fs::current_path(before);
+}
+
+TEST_F(text_viewer_test, a_fifo_without_a_writer_shows_as_an_empty_file) {
+    // quenmar.hlp or quenmar.tmp may be a FIFO: the viewer must not wait for
+    // a writer that never comes.  Still waiting after 5 s, the test opens
+    // and closes the other end itself, so that it fails instead of hanging.
+    const fs::path fifo = directory / "view.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::atomic<bool> unblocked{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (done) return;
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        unblocked = true;
+    });
+    expect_page({}, "an empty page");
+    probe->esc();
+    view_file(fifo.c_str());
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked) << "the viewer waited for a writer";
+    EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
 }
 
 TEST_F(text_viewer_test, opening_it_again_and_again_keeps_no_descriptor) {
