@@ -67,7 +67,8 @@ window* open_status_window(std::int16_t right, const char* text) {
 void port_copy(output_port port, const char* status_text) {
     if (question_box("Make sure printer is ONLINE...") == answer_cancel) return;
     platform_file report;
-    if (!report.open(report_file_name_tmp, file_access::read, file_mode::text)) {
+    // quenmar.tmp may be a FIFO: its writer is gone, so it is never waited for.
+    if (!report.open_without_waiting(report_file_name_tmp, file_access::read, file_mode::text)) {
         message_box(aborting_print);
         return;
     }
@@ -127,7 +128,7 @@ void disk_file_copy() {
     platform_file report;
     if (is_the_report_file(report_file_name) ||
         !output.open_without_waiting(report_file_name, file_access::write, file_mode::text) ||
-        !report.open(report_file_name_tmp, file_access::read, file_mode::text)) {
+        !report.open_without_waiting(report_file_name_tmp, file_access::read, file_mode::text)) {
         output = platform_file();
         report = platform_file();
         question_box(aborting_print);

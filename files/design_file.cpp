@@ -123,10 +123,13 @@ void apply_design_image(const design_image& image) {
 }
 
 design_read_status read_design_image(const std::string& name, design_image& image,
-                                     design_read_details& details) {
+                                     design_read_details& details, special_file_opening opening) {
     details = {};
     platform_file file;
-    if (!file.open(name, file_access::read, file_mode::binary)) {
+    const bool opened_file = opening == special_file_opening::without_waiting
+                                 ? file.open_without_waiting(name, file_access::read, file_mode::binary)
+                                 : file.open(name, file_access::read, file_mode::binary);
+    if (!opened_file) {
         details.error = file.error();
         return design_read_status::not_found;
     }
@@ -164,16 +167,18 @@ bool design_file_lock::acquire(const std::string& name, int& error) {
 }
 
 bool write_design_image(const std::string& name, const design_image& image, int& error,
-                        replace_mode how) {
+                        replace_mode how, special_file_opening opening) {
     const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-    return replace_file(name, bytes, file_mode::binary, how, error);
+    return replace_file(name, bytes, file_mode::binary, how, error, opening);
 }
 
 bool save_file(const std::string& name) {
     if (name.empty()) return false;
     int error = 0;
     design_file_lock lock;
-    if (!lock.acquire(name, error) || !write_design_image(name, current_design_image(), error)) {
+    if (!lock.acquire(name, error) ||
+        !write_design_image(name, current_design_image(), error, replace_mode::replace,
+                            special_file_opening::without_waiting)) {
         prompt().message_box(bell::none, "save_file: Error on save!");
         return false;
     }
@@ -184,7 +189,9 @@ bool save_file(const std::string& name) {
 design_read_status read_file(std::string& name) {
     if (name.empty()) return design_read_status::not_found;
     design_image image = current_design_image();
-    const design_read_status status = read_design_image(name, image);
+    design_read_details ignored;
+    const design_read_status status =
+        read_design_image(name, image, ignored, special_file_opening::without_waiting);
     switch (status) {
     case design_read_status::not_found:
         prompt().message_box(bell::none, "read_file: File not found!");

@@ -63,9 +63,11 @@ struct design_read_details {
 // Reads a design file over `image`: the file's bytes replace the image's
 // from the start, so a file cut short leaves the rest of the image as it
 // was.  On anything but loaded the image is unchanged.  Shows nothing.  A
-// directory is not_found with EISDIR.
+// directory is not_found with EISDIR.  A FIFO is opened as `opening` says;
+// without waiting, one that nobody writes reads as an empty file.
 design_read_status read_design_image(const std::string& name, design_image& image,
-                                     design_read_details& details);
+                                     design_read_details& details,
+                                     special_file_opening opening = special_file_opening::waiting);
 design_read_status read_design_image(const std::string& name, design_image& image);
 
 // Writes `image` to `name` as replace_file does (platform/file_services.h):
@@ -74,9 +76,11 @@ design_read_status read_design_image(const std::string& name, design_image& imag
 // refused; create_only refuses an existing name (EEXIST), and of several
 // writers racing to create one name exactly one succeeds.  A save makes a
 // new file, so other hard links of the old one keep the old contents.
-// Answers false with the errno in `error`.  Shows nothing and takes no lock.
+// A device or FIFO is written in place, opened as `opening` says.  Answers
+// false with the errno in `error`.  Shows nothing and takes no lock.
 bool write_design_image(const std::string& name, const design_image& image, int& error,
-                        replace_mode how = replace_mode::replace);
+                        replace_mode how = replace_mode::replace,
+                        special_file_opening opening = special_file_opening::waiting);
 
 // The advisory lock every writer of a design file holds while it reads,
 // changes and writes the file (save_file takes it itself), so that writers
@@ -96,8 +100,10 @@ private:
 // Saves the current design to `name`, replacing any file of that name
 // (under the design file lock), and tells the user "File NAME successfully
 // saved!" or, when the file could not be created or written completely,
-// "save_file: Error on save!".  An empty name does nothing.  Answers whether
-// the file was saved.
+// "save_file: Error on save!".  A FIFO without a reader is not waited for:
+// it is a device that is not ready (the critical-error hook is asked) and
+// the save fails.  An empty name does nothing.  Answers whether the file
+// was saved.
 bool save_file(const std::string& name);
 
 // Loads the design file `name` into the current design (the Open command has
@@ -107,8 +113,9 @@ bool save_file(const std::string& name);
 // range and sets the output device to LPT1.  Messages:
 // "read_file: File not found!" (design unchanged), "Not a valid flange data
 // file!" (design unchanged, `name` emptied, as the caller's sign that nothing
-// was loaded), "read_file: Error on read!" (design unchanged).  An empty name
-// does nothing (answers not_found).
+// was loaded), "read_file: Error on read!" (design unchanged).  A FIFO that
+// nobody writes is not waited for: it is an empty file, so no design file.
+// An empty name does nothing (answers not_found).
 design_read_status read_file(std::string& name);
 
 // What read_file does once a file was read into `image`: loads it into the

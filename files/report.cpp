@@ -373,7 +373,9 @@ bool compose_report() {
         return false;
     }
     platform_file report;
-    if (!report.open(report_file_name_tmp, file_access::write, file_mode::text)) {
+    // quenmar.tmp may be a FIFO: without a reader it fails at once (a device
+    // that is not ready) instead of freezing the program.
+    if (!report.open_without_waiting(report_file_name_tmp, file_access::write, file_mode::text)) {
         prompt().message_box(bell::none, message_disk_error);
         return false;
     }

@@ -27,7 +27,9 @@ inline constexpr const char report_file_name_tmp[] = "quenmar.tmp";
 //     is touched then);
 //   - "Disk I/O error! Unable to print." when the file cannot be created, or
 //     a write or the close fails (the file then holds what was written, and
-//     must not be passed on as a report).
+//     must not be passed on as a report).  A quenmar.tmp that is a FIFO
+//     without a reader is not waited for: it cannot be created then (a
+//     device that is not ready, through the critical-error hook).
 bool compose_report();
 
 // Writes the title block (the code heading, the job line, the flange type

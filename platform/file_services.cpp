@@ -587,9 +587,13 @@ bool rename_no_replace(const std::string& from, const std::string& to, int& erro
 // Writes straight into an existing file that is not a regular file (a
 // device such as /dev/full, a FIFO): there is nothing to replace there, and
 // renaming over it would put a plain file in the device's place.
-bool write_in_place(const fs::path& target, std::string_view bytes, file_mode mode, int& error) {
+bool write_in_place(const fs::path& target, std::string_view bytes, file_mode mode,
+                    special_file_opening opening, int& error) {
     platform_file file;
-    if (!file.open(target.string(), file_access::write, mode)) {
+    const bool opened = opening == special_file_opening::without_waiting
+                            ? file.open_without_waiting(target.string(), file_access::write, mode)
+                            : file.open(target.string(), file_access::write, mode);
+    if (!opened) {
         error = file.error();
         return false;
     }
@@ -608,7 +612,7 @@ bool unnamed_files_can_be_linked() {
 }  // namespace
 
 bool replace_file(const std::string& name, std::string_view bytes, file_mode mode, replace_mode how,
-                  int& error) {
+                  int& error, special_file_opening opening) {
     const bool create_only = how == replace_mode::create_only;
     const fs::path target = create_only ? fs::path(name) : link_target(name);
     struct stat existing {};
@@ -620,7 +624,8 @@ bool replace_file(const std::string& name, std::string_view bytes, file_mode mod
         }
     } else {
         target_exists = ::stat(target.c_str(), &existing) == 0;
-        if (target_exists && !S_ISREG(existing.st_mode)) return write_in_place(target, bytes, mode, error);
+        if (target_exists && !S_ISREG(existing.st_mode))
+            return write_in_place(target, bytes, mode, opening, error);
         // Renaming over a file needs only a writable directory, so a file the
         // user may not write (kept read-only on purpose) would be replaced
         // where truncating it in place is refused.  It stays refused.

@@ -174,9 +174,17 @@ std::string search_file_along_path(const std::string& name,
 // directory followed by "/", so that a pattern "DIR/*" covers them, and
 // giving the new file its name (a link or a rename) counts as a rename of
 // the name it gets.
+//
+// `opening` says how a special file written in place is opened: waiting
+// (as open does; qmr's output named on its command line waits for a FIFO's
+// reader, as a shell redirection does) or without_waiting (as
+// open_without_waiting does; the interactive program's saves, where a FIFO
+// without a reader fails at once with ENXIO instead of freezing the screen).
 enum class replace_mode { replace, create_only };
+enum class special_file_opening { waiting, without_waiting };
 bool replace_file(const std::string& name, std::string_view bytes, file_mode mode,
-                  replace_mode how, int& error);
+                  replace_mode how, int& error,
+                  special_file_opening opening = special_file_opening::waiting);
 
 // An exclusive advisory lock (flock) on a file, held from acquire() until
 // release() or the destructor, for the read-modify-write of a file that

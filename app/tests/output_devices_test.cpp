@@ -448,6 +448,49 @@ TEST_F(output_devices_test, a_disk_file_that_is_a_fifo_without_a_reader_is_not_r
     EXPECT_EQ(contents(root / "quenmar.tmp"), with_cr_lf(report)) << "quenmar.tmp stays as composed";
 }
 
+// quenmar.tmp itself may be a FIFO.  Nobody reading it, the report cannot
+// be composed: a device that is not ready, at once, then the report's own
+// failure.  With a reader (that reads nothing), the report waits in the
+// FIFO and the copy takes it from there without waiting for a writer.
+TEST_F(output_devices_test, a_report_file_that_is_a_fifo_is_never_waited_for) {
+    ASSERT_EQ(::mkfifo("quenmar.tmp", 0600), 0);
+    set_output_device(device_disk_file);
+    probe->check([] {
+             EXPECT_TRUE(screen_shows_text("MS-DOS Error 15"));
+             EXPECT_TRUE(screen_shows_text("Drive not ready"));
+         })
+        .key('f', 0x21);
+    // Still waiting after 5 s: a reader is opened and held, and a writer
+    // opened and closed, so that the test ends with a failure instead of
+    // hanging.
+    std::atomic<bool> done{false};
+    std::atomic<bool> unblocked{false};
+    std::atomic<int> reader{-1};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (done) return;
+        reader = ::open("quenmar.tmp", O_RDONLY | O_NONBLOCK);
+        const int writer = ::open("quenmar.tmp", O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        unblocked = true;
+    });
+    print_report();
+    EXPECT_EQ(probe->steps_left(), 0u);
+    EXPECT_EQ(boxes.log, std::vector<shown>{message(bell::none, "Disk I/O error! Unable to print.")});
+    probe->type("copy.txt").enter();
+    const int held_reader = ::open("quenmar.tmp", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(held_reader, 0);
+    print_report();
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked) << "an open of quenmar.tmp waited for the other end";
+    for (const int fd : {reader.load(), held_reader})
+        if (fd >= 0) ::close(fd);
+    EXPECT_EQ(contents(root / "copy.txt"), with_cr_lf(report));
+    EXPECT_EQ(boxes.log.size(), 1u) << "the copy worked";
+    EXPECT_TRUE(fs::is_fifo(root / "quenmar.tmp"));
+}
+
 TEST_F(output_devices_test, the_screen_shows_the_report_in_the_viewer) {
     probe->key('s', 0x1F)
         .check([] {

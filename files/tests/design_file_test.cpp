@@ -23,6 +23,7 @@
 #include "analysis/prompt.h"
 #include "platform/critical_error.h"
 #include "platform/file_services.h"
+#include "testing/time_bound.h"
 
 namespace {
 
@@ -408,6 +409,57 @@ TEST_F(design_file, saving_to_a_full_device) {
     EXPECT_FALSE(save_file("/dev/full"));
     EXPECT_EQ(messages.messages, std::vector<std::string>{"save_file: Error on save!"});
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// Saving onto a FIFO nobody reads must not freeze the program in the open:
+// it is a device that is not ready, and the save fails with its message.
+// With a reader, the design goes down the FIFO and it stays a FIFO.
+TEST_F(design_file, saving_to_a_fifo_never_waits_for_its_reader) {
+    const std::string fifo = path("pipe.qmr");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    set_layout_design();
+    set_description("Down the pipe");
+
+    const time_bound_outcome alone = run_within_seconds(5, [&] {
+        std::vector<int> codes;
+        set_critical_error_handler([&codes](int code) {
+            codes.push_back(code);
+            return critical_action::fail;
+        });
+        if (save_file(fifo)) return 1;
+        if (messages.messages != std::vector<std::string>{"save_file: Error on save!"}) return 2;
+        return codes == std::vector<int>{critical_drive_not_ready} ? 0 : 3;
+    });
+    EXPECT_FALSE(alone.timed_out) << "the save waited for a reader";
+    EXPECT_EQ(alone.exit_status, 0) << describe(alone) << " (1 saved, 2 other messages, 3 other hook codes)";
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(save_file(fifo));
+    std::string bytes(400, '\0');
+    const ssize_t n = ::read(reader, bytes.data(), bytes.size());
+    ::close(reader);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(bytes, expected_layout_bytes("Down the pipe"));
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"File " + fifo + " successfully saved!"});
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(directory_listing(), std::vector<std::string>{"pipe.qmr"});
+}
+
+// Opening a FIFO that nobody writes must not freeze the program either: it
+// reads as an empty file, which is no design file.
+TEST_F(design_file, reading_a_fifo_never_waits_for_its_writer) {
+    const std::string fifo = path("pipe.qmr");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    flange_design.pressure = 42.0;
+    const time_bound_outcome alone = run_within_seconds(5, [&] {
+        std::string name = fifo;
+        if (read_file(name) != design_read_status::not_design) return 1;
+        if (messages.messages != std::vector<std::string>{"Not a valid flange data file!"}) return 2;
+        return name.empty() && flange_design.pressure == 42.0 ? 0 : 3;
+    });
+    EXPECT_FALSE(alone.timed_out) << "the read waited for a writer";
+    EXPECT_EQ(alone.exit_status, 0) << describe(alone) << " (1 other status, 2 other messages, 3 design changed)";
 }
 
 TEST_F(design_file, a_replaced_file_keeps_its_permissions) {

@@ -9,7 +9,9 @@
 // an independent calculation (see golden/README.md).
 #include "files/report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +30,9 @@
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 #include "testing/worked_designs.h"
+#include "platform/critical_error.h"
 #include "platform/file_services.h"
+#include "testing/time_bound.h"
 
 namespace {
 
@@ -701,6 +705,39 @@ TEST_F(report_test, full_device_is_reported) {
     analysis_mark = mark_bullet;
     EXPECT_FALSE(compose_report());
     EXPECT_EQ(prompt_.messages, std::vector<std::string>{"Disk I/O error! Unable to print."});
+}
+
+// quenmar.tmp may be a FIFO.  Nobody reading it, composing must not freeze
+// the program in the open: it is a device that is not ready, and the
+// report fails with its message.  With a reader, the report goes down it.
+TEST_F(report_test, a_fifo_without_a_reader_is_not_waited_for) {
+    ASSERT_EQ(::mkfifo(report_file_name_tmp, 0600), 0);
+    raised_face_integral_results();
+    analysis_mark = mark_bullet;
+
+    const time_bound_outcome alone = run_within_seconds(5, [&] {
+        std::vector<int> codes;
+        set_critical_error_handler([&codes](int code) {
+            codes.push_back(code);
+            return critical_action::fail;
+        });
+        if (compose_report()) return 1;
+        if (prompt_.messages != std::vector<std::string>{"Disk I/O error! Unable to print."}) return 2;
+        return codes == std::vector<int>{critical_drive_not_ready} ? 0 : 3;
+    });
+    EXPECT_FALSE(alone.timed_out) << "composing waited for a reader";
+    EXPECT_EQ(alone.exit_status, 0) << describe(alone) << " (1 composed, 2 other messages, 3 other hook codes)";
+
+    const int reader = ::open(report_file_name_tmp, O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(compose_report());
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_EQ(bytes, with_crlf(golden("raised_face_integral.txt")));
+    EXPECT_TRUE(prompt_.messages.empty());
+    EXPECT_TRUE(fs::is_fifo(tmp()));
 }
 
 TEST_F(report_test, header_alone_is_the_title_block) {
