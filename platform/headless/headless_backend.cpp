@@ -108,9 +108,13 @@ public:
             looked_idle_ = true;
             return;
         }
-        // With the script at its end nothing will release a held button: a
+        // A program that keeps looking while a button is held is waiting for
+        // the release (a box or a menu polls the buttons instead of
+        // blocking), so an idle step is passed as a wait would pass it.  With
+        // the script at its end nothing will release a held button: a
         // program waiting for the release would wait for ever.
-        if (!take_step(false) && mouse_driver_buttons() != 0) exhausted();
+        const bool held = mouse_driver_buttons() != 0;
+        if (!take_step(held) && held) exhausted();
     }
 
     void wait() override {

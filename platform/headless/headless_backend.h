@@ -48,7 +48,9 @@
 //   idle               the steps after it wait until the program waits for
 //                      input: while it only looks (a report copy between
 //                      its lines) they are not taken, so they are not keys
-//                      typed ahead that stop the copy.
+//                      typed ahead that stop the copy.  A program that
+//                      keeps looking while a button is held waits for the
+//                      release, so it takes the steps after an idle.
 //   nomouse            (first line only) no mouse is present.
 //
 // Steps are taken when the program waits for input, or when it looks for

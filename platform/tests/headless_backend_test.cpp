@@ -194,6 +194,27 @@ TEST_F(headless, a_release_loop_is_not_held_up_by_a_waiting_key) {
     EXPECT_THROW(wait_for_release(), exhausted) << "nothing is left to release the button";
 }
 
+// A box or a menu polls the buttons while one is held instead of blocking:
+// that is a wait for the release, so an idle step must not hold the steps
+// after it back, and with nothing after it the run ends.
+TEST_F(headless, a_held_button_polled_passes_an_idle_step) {
+    const auto poll_until_released = [] {
+        int reads = 0;
+        while (mouse_driver_read().buttons != 0 && reads < 100) ++reads;
+        return reads;
+    };
+    start("press right\nidle\nrelease right\nkey b\n");
+    current_video_backend()->wait();
+    ASSERT_EQ(mouse_driver_read().buttons, mouse_button_right);
+    EXPECT_LT(poll_until_released(), 100) << "the release after the idle step never came";
+    EXPECT_EQ(next_key().character, 'b');
+
+    start("press right\nidle\n");
+    current_video_backend()->wait();
+    ASSERT_EQ(mouse_driver_read().buttons, mouse_button_right);
+    EXPECT_THROW(poll_until_released(), exhausted) << "nothing is left to release the button";
+}
+
 TEST_F(headless, scripts_that_are_no_files_or_never_end_are_refused) {
     struct row {
         std::string path;
