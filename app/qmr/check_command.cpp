@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/analysis_guards.h"
 #include "analysis/flange_design.h"
 #include "app/qmr/rigidity.h"
 
@@ -97,6 +98,11 @@ design_line check_design(const std::string& file, const analysis_answers& answer
             return line;
         }
         const flange_rigidity r = compute_flange_rigidity(design_psi, ambient_psi, answers.hub == "yes");
+        if (!rigidity_finite(r)) {
+            line.verdict = design_verdict::stopped;
+            line.message = message_check_input;
+            return line;
+        }
         checks.push_back({"J <= 1.0", "operating", r.operating.J, 1.0, r.operating.J, r.operating.pass});
         checks.push_back({"J <= 1.0", "gasket seating", r.seating.J, 1.0, r.seating.J, r.seating.pass});
     }

@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis_guards.h"
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
@@ -417,12 +418,18 @@ int run_report(const report_options& options) {
         modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
     }
 
-    const analysis_outcome outcome = run_analysis_steps();
-    const bool completed = outcome == analysis_outcome::completed;
+    analysis_outcome outcome = run_analysis_steps();
     std::optional<flange_rigidity> rigidity_figures;
-    if (completed && rigidity)
+    if (outcome == analysis_outcome::completed && rigidity) {
         rigidity_figures = compute_flange_rigidity(modulus_design_psi, modulus_ambient_psi,
                                                    given.hub == "yes");
+        if (!rigidity_finite(*rigidity_figures)) {
+            answers.message_box(bell::none, message_check_input);
+            outcome = analysis_outcome::stopped;
+            rigidity_figures.reset();
+        }
+    }
+    const bool completed = outcome == analysis_outcome::completed;
 
     std::string text;
     if (options.json) {

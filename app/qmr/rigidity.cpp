@@ -84,6 +84,10 @@ flange_rigidity compute_flange_rigidity(double modulus_design_psi, double modulu
     return r;
 }
 
+bool rigidity_finite(const flange_rigidity& r) {
+    return std::isfinite(r.operating.J) && std::isfinite(r.seating.J);
+}
+
 std::string rigidity_text(const flange_rigidity& r) {
     std::string text;
     append(text, "\nFLANGE RIGIDITY, APPENDIX 2 (2-14): %s, %s = %.1f\n\n", formula_name(r.formula),

@@ -42,6 +42,11 @@ bool rigidity_applies();
 flange_rigidity compute_flange_rigidity(double modulus_design_psi, double modulus_ambient_psi,
                                         bool hub);
 
+// Whether both indices have a value.  A check value that is not finite
+// stops the command as a non-finite result stops an analysis, with the
+// analyses' "check input data" message, instead of failing the design.
+bool rigidity_finite(const flange_rigidity& rigidity);
+
 // The section appended after the report, lines ending in "\n".
 std::string rigidity_text(const flange_rigidity& rigidity);
 nlohmann::ordered_json rigidity_json(const flange_rigidity& rigidity);

@@ -119,6 +119,18 @@ TEST_F(check_command, a_ratio_of_any_size_is_written_whole) {
     EXPECT_EQ(std::string(end), "  J <= 1.0 (gasket seating)") << lines[1];
 }
 
+// At 5e-324 psi the index (0.30779 at 27.9e6 psi) is past the largest
+// double: a check without a value stops the design instead of failing it.
+TEST_F(check_command, a_rigidity_index_without_a_finite_value_stops_the_design) {
+    const run_result checked = run({"check", "raised_face_integral.qmr", "--moment", "1000",
+                                    "--rigidity", "--modulus", "5e-324", "--json"});
+    EXPECT_EQ(checked.status, 2);
+    const auto design = nlohmann::json::parse(checked.out)["designs"][0];
+    EXPECT_EQ(design["verdict"], "STOPPED");
+    EXPECT_EQ(design["message"], "Insufficient data: check input data!");
+    EXPECT_FALSE(design.contains("ratio"));
+}
+
 TEST_F(check_command, a_stopped_design_shows_its_first_fault_not_the_hub_question) {
     // Twelve bolts of 0.3 sq.inch against the 4.4274 gasket seating needs.
     ASSERT_EQ(run({"set", "raised_face_loose.qmr", "bolt_area=0.3"}).status, 0);

@@ -145,6 +145,26 @@ TEST_F(report_rigidity, figures_of_any_size_are_written_whole) {
     EXPECT_EQ(lines[12], "J <= 1.0                ===>FAIL");
 }
 
+// Below some 1e-316 psi the index of the worked integral flange (0.30779 at
+// 27.9e6 psi) is past the largest double: the check has no value, so the
+// command stops as an analysis with a non-finite result stops.
+TEST_F(report_rigidity, an_index_without_a_finite_value_stops_the_report) {
+    const char* const stop = "Insufficient data: check input data!";
+    const run_result text = run({"report", "raised_face_integral.qmr", "--moment", "1000",
+                                 "--rigidity", "--modulus", "5e-324"});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, std::string(stop) + "\n");
+    const run_result json = run({"report", "raised_face_integral.qmr", "--moment", "1000",
+                                 "--rigidity", "--modulus", "27.9e6,5e-324", "--json"});
+    EXPECT_EQ(json.status, 2);
+    const auto root = nlohmann::json::parse(json.out);
+    EXPECT_EQ(root["outcome"], "stopped");
+    EXPECT_FALSE(root.contains("rigidity"));
+    EXPECT_FALSE(root.contains("results"));
+    EXPECT_EQ(root["messages"], nlohmann::json::array({stop}));
+}
+
 TEST_F(report_rigidity, json_and_the_moduli_it_takes) {
     struct row {
         std::vector<std::string> arguments;
