@@ -1,6 +1,5 @@
 #include "app/qmr/draw_command.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,29 +7,17 @@
 
 #include "analysis/design_checks.h"
 #include "analysis/flange_design.h"
+#include "app/qmr/command_output.h"
 #include "app/qmr/design_analysis.h"
 #include "platform/code_page_437.h"
 
 namespace {
 
-constexpr int exit_done = 0;
-constexpr int exit_failure = 1;
-constexpr int exit_refused = 2;
 // The preview window's pixels across, less one: the steps between the
 // centres of its first and last pixels, over which the world's width runs.
 constexpr double window_pixel_steps = 543.0;
 
-void tell(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
-}
-
-// The shortest digits that read back as the same double.
-std::string number(double value) {
-    char text[64];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
-}
+std::string number(double value) { return shortest_digits(value); }
 
 bool all_finite(std::initializer_list<double> values) {
     for (double v : values)
@@ -139,11 +126,11 @@ draw_outcome run_draw(const std::string& design, draw_view view) {
     outcome.status = exit_refused;
     const std::int16_t type = flange_design.flange_type;
     if (type < 0 || type > 2) {
-        tell("qmr draw: " + design + ": flange type " + std::to_string(type) + " has no drawing");
+        say("qmr draw: " + design + ": flange type " + std::to_string(type) + " has no drawing");
         return outcome;
     }
     if (view == draw_view::detail && type == 0) {
-        tell("qmr draw: " + design + ": a blind flange has no enlarged half-section");
+        say("qmr draw: " + design + ": a blind flange has no enlarged half-section");
         return outcome;
     }
     if (check_geometry() == 0) return outcome;
@@ -153,7 +140,7 @@ draw_outcome run_draw(const std::string& design, draw_view view) {
     else if (view == draw_view::front) section_view_figures(svg);
     else detail_view_figures(svg);
     if (!svg.has_size()) {
-        tell("qmr draw: " + design + ": the flange's dimensions give the drawing no size");
+        say("qmr draw: " + design + ": the flange's dimensions give the drawing no size");
         return outcome;
     }
     outcome.status = exit_done;

@@ -43,6 +43,7 @@
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 #include "app/qmr/check_command.h"
+#include "app/qmr/command_output.h"
 #include "app/qmr/design_analysis.h"
 #include "app/qmr/draw_command.h"
 #include "app/qmr/rigidity.h"
@@ -58,15 +59,6 @@
 #endif
 
 namespace {
-
-constexpr int exit_done = 0;
-constexpr int exit_failure = 1;
-constexpr int exit_refused = 2;
-
-void say(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
-}
 
 // ---------------------------------------------------------------------------
 // Output.

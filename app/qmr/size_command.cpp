@@ -3,29 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "analysis/flange_design.h"
+#include "app/qmr/command_output.h"
 
 namespace {
 
 constexpr std::int16_t type_blind = 0;
 constexpr long grid_value_limit = 1000000;
 
-void say(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
-}
-
-// The shortest digits that read back as exactly `value`, so that the line
-// can be given to qmr set as it stands.
-std::string exact_text(double value) {
-    char text[64];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
-}
+// Exact, so that the line can be given to qmr set as it stands.
+std::string exact_text(double value) { return shortest_digits(value); }
 
 std::string ratio_text(double ratio) {
     char text[320];  // "%.4f" of any double: at most 315 characters
