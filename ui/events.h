@@ -22,6 +22,7 @@ extern std::int16_t event_source;
 
 // Codes of get_event used by the program.
 constexpr std::int16_t key_backspace = 8;
+constexpr std::int16_t key_tab = 9;
 constexpr std::int16_t key_enter = 13;
 constexpr std::int16_t key_esc = 27;
 constexpr std::int16_t key_f1 = 315;
@@ -29,6 +30,10 @@ constexpr std::int16_t key_up = 328;
 constexpr std::int16_t key_left = 331;
 constexpr std::int16_t key_right = 333;
 constexpr std::int16_t key_down = 336;
+constexpr std::int16_t key_home = 327;
+constexpr std::int16_t key_page_up = 329;
+constexpr std::int16_t key_end = 335;
+constexpr std::int16_t key_page_down = 337;
 constexpr std::int16_t key_alt_x = 301;
 constexpr std::int16_t left_button = 389;
 constexpr std::int16_t right_button = 390;

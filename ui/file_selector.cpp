@@ -12,13 +12,6 @@
 
 namespace {
 
-// Keys of the selector that the toolkit names nowhere else.
-constexpr int tab_key = 9;
-constexpr int home_key = 327;
-constexpr int page_up_key = 329;
-constexpr int end_key = 335;
-constexpr int page_down_key = 337;
-
 // The dialog's layout in text cells.
 constexpr int list_top_row = 9;
 constexpr int list_bottom_row = 18;
@@ -140,8 +133,8 @@ void draw_lists(const selector& s) {
 // An empty list does not move.
 bool move_highlight(selector_list& list, int key) {
     const int n = list.count();
-    if (key != key_down && key != key_up && key != page_down_key && key != page_up_key &&
-        key != home_key && key != end_key)
+    if (key != key_down && key != key_up && key != key_page_down && key != key_page_up &&
+        key != key_home && key != key_end)
         return false;
     if (n == 0) return true;
     if (n > list_rows) {
@@ -154,19 +147,19 @@ bool move_highlight(selector_list& list, int key) {
             if (list.pos > 0) --list.pos;
             else if (list.first > 0) --list.first;
             break;
-        case page_down_key:
+        case key_page_down:
             list.first = list.first + 20 >= n ? n - list_rows : list.first + 9;
             list.pos = list_rows - 1;
             break;
-        case page_up_key:
+        case key_page_up:
             list.first = list.first > 20 ? list.first - 9 : 0;
             list.pos = 0;
             break;
-        case home_key:
+        case key_home:
             list.first = 0;
             list.pos = 0;
             break;
-        case end_key:
+        case key_end:
             list.first = n - list_rows;
             list.pos = list_rows - 1;
             break;
@@ -180,12 +173,12 @@ bool move_highlight(selector_list& list, int key) {
         case key_up:
             list.pos = (list.pos - 1 + n) % n;
             break;
-        case page_down_key:
-        case end_key:
+        case key_page_down:
+        case key_end:
             list.pos = n - 1;
             break;
-        case page_up_key:
-        case home_key:
+        case key_page_up:
+        case key_home:
             list.pos = 0;
             break;
         }
@@ -279,7 +272,7 @@ int translate_click(selector& s) {
         if (mouse_state->col != list->scroll_col) continue;
         // The arrow ends of the bar: the top row scrolls a line, the one
         // below it a page, and the same at the bottom end.
-        static constexpr int end_keys[] = {key_up, page_up_key, 0, 0, 0, 0, 0, 0, page_down_key, key_down};
+        static constexpr int end_keys[] = {key_up, key_page_up, 0, 0, 0, 0, 0, 0, key_page_down, key_down};
         if (k < 0 || k >= list_rows || end_keys[k] == 0) return 0;
         if (list->count() > 0) s.active = list;
         return end_keys[k];
@@ -324,7 +317,7 @@ void browse_files(std::string& pattern, std::string& chosen_name, std::string& c
             enter_subdirectory(s);
             continue;
         }
-        if (key == tab_key) {
+        if (key == key_tab) {
             switch_list(s);
             draw_lists(s);
         } else if (move_highlight(*s.active, key)) {

@@ -20,7 +20,6 @@ constexpr int first_text_row = 5;
 constexpr int last_text_row = first_text_row + page_lines - 1;  // 27
 constexpr int text_column = 4;
 constexpr int status_row = 29;
-constexpr std::int16_t key_home = 256 + 71;
 
 constexpr char status_text[] =
     "Esc = quit \xB3 \x19 = scroll down \xB3 Home = top \xB3";
