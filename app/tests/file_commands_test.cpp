@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "analysis/flange_design.h"
+#include "app/analyze_command.h"
 #include "app/desktop.h"
 #include "app/globals.h"
 #include "app/preview.h"
 #include "app/shell.h"
-#include "app/analyze_command.h"
 #include "files/design_file.h"
+#include "testing/file_text.h"
 #include "testing/probe_backend.h"
 #include "testing/screen_cells.h"
 #include "testing/scripted_prompt.h"
@@ -29,11 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string title_row() {
     std::string text = cells_text(1, 1, 80);

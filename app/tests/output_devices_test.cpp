@@ -33,6 +33,7 @@
 #include "files/report.h"
 #include "platform/file_services.h"
 #include "platform/keyboard.h"
+#include "testing/file_text.h"
 #include "testing/probe_backend.h"
 #include "testing/scoped_env.h"
 #include "testing/screen_cells.h"
@@ -43,20 +44,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string with_cr_lf(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // The counter after each line of `text` but the last, as the status
 // window shows it ("%7d"): the characters sent so far, line ends left out.

@@ -33,6 +33,7 @@
 
 #include "app/shell.h"
 #include "platform/headless/headless_backend.h"
+#include "testing/file_text.h"
 
 namespace {
 
@@ -94,11 +95,6 @@ std::string random_script(std::mt19937& rng) {
         }
     }
     return script;
-}
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct sitting {

@@ -23,6 +23,7 @@
 #include "analysis/prompt.h"
 #include "platform/critical_error.h"
 #include "platform/file_services.h"
+#include "testing/file_text.h"
 #include "testing/time_bound.h"
 
 namespace {
@@ -44,11 +45,6 @@ public:
     double ask_head_factor(double current) override { return current; }
     std::vector<std::string> messages;
 };
-
-std::string raw_contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_raw(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -171,7 +167,7 @@ TEST_F(design_file, save_writes_the_296_byte_layout) {
     description[40] = 'x';  // bytes past the terminator are not written
     const std::string name = path("TEST.qmr");
     ASSERT_TRUE(save_file(name));
-    const std::string bytes = raw_contents(name);
+    const std::string bytes = contents(name);
     ASSERT_EQ(bytes.size(), 296u);
     const std::string expected = expected_layout_bytes("Heat exchanger channel flange");
     for (std::size_t i = 0; i < 296; ++i) EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
@@ -244,7 +240,7 @@ TEST_F(design_file, description_lengths) {
         SCOPED_TRACE(r.name);
         set_description(r.text);
         ASSERT_TRUE(save_file(path("d.qmr")));
-        const std::string bytes = raw_contents(path("d.qmr"));
+        const std::string bytes = contents(path("d.qmr"));
         ASSERT_EQ(bytes.size(), 296u);
         EXPECT_EQ(bytes.substr(19, r.text.size()), r.text);
         if (r.text.size() < 65) {
@@ -384,7 +380,7 @@ TEST_F(design_file, failed_saves_report_and_leave_the_old_file_intact) {
         EXPECT_FALSE(save_file(path("keep.qmr")));
         file_fault_injection::clear();
         EXPECT_EQ(messages.messages, std::vector<std::string>{"save_file: Error on save!"});
-        EXPECT_EQ(raw_contents(path("keep.qmr")), old_bytes);
+        EXPECT_EQ(contents(path("keep.qmr")), old_bytes);
         EXPECT_EQ(directory_listing(), std::vector<std::string>{"keep.qmr"});
     }
 }
@@ -401,7 +397,7 @@ TEST_F(design_file, retry_at_the_critical_error_lets_the_save_succeed) {
     EXPECT_TRUE(save_file(path("retry.qmr")));
     set_critical_error_handler(previous);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(raw_contents(path("retry.qmr")).size(), 296u);
+    EXPECT_EQ(contents(path("retry.qmr")).size(), 296u);
 }
 
 TEST_F(design_file, saving_to_a_full_device) {
@@ -483,13 +479,13 @@ TEST_F(design_file, a_symbolic_link_is_written_through) {
     set_layout_design();
     ASSERT_TRUE(save_file(path("link.qmr")));
     EXPECT_TRUE(fs::is_symlink(path("link.qmr")));
-    EXPECT_EQ(raw_contents(path("real.qmr")).size(), 296u);
+    EXPECT_EQ(contents(path("real.qmr")).size(), 296u);
     EXPECT_EQ(messages.messages.back(), "File " + path("link.qmr") + " successfully saved!");
 
     fs::create_symlink("later.qmr", path("dangling.qmr"));
     ASSERT_TRUE(save_file(path("dangling.qmr")));
     EXPECT_TRUE(fs::is_symlink(path("dangling.qmr")));
-    EXPECT_EQ(raw_contents(path("later.qmr")).size(), 296u);
+    EXPECT_EQ(contents(path("later.qmr")).size(), 296u);
 }
 
 TEST_F(design_file, loading_blanks_the_mark_and_clears_results_whatever_the_selection) {
@@ -556,7 +552,7 @@ TEST_F(design_file, a_file_the_user_may_not_write_is_not_replaced) {
         outcome = WEXITSTATUS(status);
     }
     EXPECT_EQ(outcome, 0);
-    EXPECT_EQ(raw_contents(path("ro.qmr")), old_bytes);
+    EXPECT_EQ(contents(path("ro.qmr")), old_bytes);
     EXPECT_EQ(directory_listing(), std::vector<std::string>{"ro.qmr"});
 }
 
@@ -605,7 +601,7 @@ TEST_F(design_file, names_of_every_allowed_length_are_saved) {
         SCOPED_TRACE(length);
         const std::string leaf = std::string(length, 'n');
         ASSERT_TRUE(save_file(path(leaf.c_str())));
-        EXPECT_EQ(raw_contents(path(leaf.c_str())), expected_layout_bytes(""));
+        EXPECT_EQ(contents(path(leaf.c_str())), expected_layout_bytes(""));
         ASSERT_TRUE(save_file(path(leaf.c_str())));  // and replaced
         expected.push_back(leaf);
     }
@@ -655,7 +651,7 @@ TEST_F(design_file, a_signal_during_a_save_leaves_no_temporary_file) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == r.signal_number) << status;
-        EXPECT_EQ(raw_contents(path("keep.qmr")), old_bytes);
+        EXPECT_EQ(contents(path("keep.qmr")), old_bytes);
         EXPECT_EQ(directory_listing(), std::vector<std::string>{"keep.qmr"});
     }
 }
@@ -687,11 +683,11 @@ TEST_F(design_file, create_only_never_replaces_a_file) {
         EXPECT_FALSE(write_design_image(path(name), current_design_image(), error, replace_mode::create_only));
         EXPECT_EQ(error, EEXIST);
     }
-    EXPECT_EQ(raw_contents(path("old.qmr")), old_bytes);
+    EXPECT_EQ(contents(path("old.qmr")), old_bytes);
     EXPECT_FALSE(fs::exists(path("nowhere.qmr")));
     int error = 0;
     ASSERT_TRUE(write_design_image(path("new.qmr"), current_design_image(), error, replace_mode::create_only));
-    EXPECT_EQ(raw_contents(path("new.qmr")), expected_layout_bytes(""));
+    EXPECT_EQ(contents(path("new.qmr")), expected_layout_bytes(""));
     EXPECT_EQ(directory_listing(), (std::vector<std::string>{"dangling.qmr", "new.qmr", "old.qmr"}));
 
     // Of writers racing to create one name, exactly one succeeds.
@@ -722,7 +718,7 @@ TEST_F(design_file, create_only_never_replaces_a_file) {
         }
     }
     EXPECT_EQ(winners, 1);
-    EXPECT_EQ(raw_contents(path("race.qmr")), expected_layout_bytes("writer " + std::to_string(winner)));
+    EXPECT_EQ(contents(path("race.qmr")), expected_layout_bytes("writer " + std::to_string(winner)));
 }
 
 // A save waits while another program holds the design file's lock, so that
@@ -753,7 +749,7 @@ TEST_F(design_file, a_save_waits_for_the_lock_another_writer_holds) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(raw_contents(path("shared.qmr")), expected_layout_bytes("This save"));
+    EXPECT_EQ(contents(path("shared.qmr")), expected_layout_bytes("This save"));
 }
 
 TEST_F(design_file, a_read_tells_the_reason_and_the_length) {

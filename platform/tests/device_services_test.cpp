@@ -19,16 +19,12 @@
 #include <vector>
 
 #include "platform/critical_error.h"
+#include "testing/file_text.h"
 #include "testing/scoped_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A scratch directory on PATH for scripts, and a handler that records the
 // codes it is asked about and answers from a script (fail once it runs

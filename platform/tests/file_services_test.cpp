@@ -14,16 +14,12 @@
 #include <vector>
 
 #include "platform/critical_error.h"
+#include "testing/file_text.h"
 #include "testing/time_bound.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string raw_contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_raw(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -69,7 +65,7 @@ TEST_F(file_services, text_mode_writes_each_line_end_as_cr_lf) {
     ASSERT_TRUE(file.write("first\n\nthird"));
     ASSERT_TRUE(file.write("\n"));
     ASSERT_TRUE(file.close());
-    EXPECT_EQ(raw_contents(path("t.txt")), "first\r\n\r\nthird\r\n");
+    EXPECT_EQ(contents(path("t.txt")), "first\r\n\r\nthird\r\n");
 }
 
 TEST_F(file_services, text_mode_read_drops_only_a_cr_before_lf) {
@@ -116,7 +112,7 @@ TEST_F(file_services, binary_mode_passes_every_byte_unchanged) {
     ASSERT_TRUE(file.open(path("b.bin"), file_access::write, file_mode::binary));
     ASSERT_TRUE(file.write(bytes));
     ASSERT_TRUE(file.close());
-    EXPECT_EQ(raw_contents(path("b.bin")), bytes);
+    EXPECT_EQ(contents(path("b.bin")), bytes);
 
     ASSERT_TRUE(file.open(path("b.bin"), file_access::read, file_mode::binary));
     std::string back;
@@ -152,7 +148,7 @@ TEST_F(file_services, injected_write_fault_answered_retry_then_fail) {
     EXPECT_EQ(file.error(), EIO);
     EXPECT_EQ(codes, (std::vector<int>{critical_write_fault, critical_write_fault}));
     ASSERT_TRUE(file.close());
-    EXPECT_EQ(raw_contents(path("w.txt")), "one");
+    EXPECT_EQ(contents(path("w.txt")), "one");
 }
 
 TEST_F(file_services, retry_repeats_the_write_until_it_works) {
@@ -163,7 +159,7 @@ TEST_F(file_services, retry_repeats_the_write_until_it_works) {
     ASSERT_TRUE(file.write("line\n"));
     ASSERT_TRUE(file.close());
     EXPECT_EQ(codes.size(), 2u);
-    EXPECT_EQ(raw_contents(path("w.txt")), "line\r\n");
+    EXPECT_EQ(contents(path("w.txt")), "line\r\n");
 }
 
 TEST_F(file_services, ignore_treats_the_write_as_done) {
@@ -174,7 +170,7 @@ TEST_F(file_services, ignore_treats_the_write_as_done) {
     EXPECT_TRUE(file.write("lost"));
     EXPECT_TRUE(file.write("kept"));
     ASSERT_TRUE(file.close());
-    EXPECT_EQ(raw_contents(path("w.txt")), "kept");
+    EXPECT_EQ(contents(path("w.txt")), "kept");
 }
 
 TEST_F(file_services, device_errors_on_open_read_and_close_are_raised) {

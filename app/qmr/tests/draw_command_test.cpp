@@ -25,16 +25,7 @@ namespace fs = std::filesystem;
 using namespace qmr_process;
 using kind = recorded_figure::kind;
 
-class draw_command : public ::testing::Test {
-protected:
-    void SetUp() override {
-        directory = directory_with_examples(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(directory); }
-    run_result run(const std::vector<std::string>& arguments) { return run_qmr(directory, arguments); }
-    fs::path directory;
-};
+using draw_command = examples_directory_test;
 
 std::map<std::string, std::string> attributes_of(const std::string& text) {
     std::map<std::string, std::string> attributes;

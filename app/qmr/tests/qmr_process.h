@@ -15,14 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_text.h"
+
 namespace qmr_process {
 
 namespace fs = std::filesystem;
-
-inline std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct run_result {
     int status = -1;          // exit status, or -1 when killed by a signal

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/qmr/tests/qmr_process.h"
+#include "testing/file_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,15 +34,6 @@ const fs::path golden = fs::path(QUENMAR_SOURCE_DIR) / "files" / "tests" / "gold
 void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
-}
-
-std::string with_cr_lf(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
