@@ -52,6 +52,10 @@ constexpr const char* exhausted_message =
 const char* const held_button_with_a_key =
     "move 100 200\npress left\nkey a\nrelease left\nkey alt+x\nkey o\n";
 
+// The script that showed a box spinning for ever: the right button held
+// over the exit box, which polls it, with an idle step after the press.
+const char* const held_button_with_an_idle_step = "key alt+x\npress right\nidle\nrelease right\nkey o\n";
+
 // Keys a sitting presses, the menu and dialog keys more often than others.
 const char* const key_names[] = {
     "enter", "enter", "esc", "esc", "tab", "backspace", "space", "up", "down", "left", "right",
@@ -73,7 +77,7 @@ std::string random_script(std::mt19937& rng) {
         const int where = pick(0, 3);
         const int row = where == 0 ? 2 : where == 1 ? pick(3, 24) : where == 2 ? pick(8, 22) : pick(1, 30);
         const int col = where == 0 ? pick(1, 40) : where == 1 ? pick(74, 79) : where == 2 ? pick(15, 65) : pick(1, 80);
-        switch (pick(0, 9)) {
+        switch (pick(0, 10)) {
         case 0: case 1: case 2: case 3:
             script += std::string("key ") + key_names[pick(0, std::size(key_names) - 1)] + "\n";
             break;
@@ -88,6 +92,11 @@ std::string random_script(std::mt19937& rng) {
             break;
         case 7:
             script += std::string("release ") + button + "\n";
+            break;
+        case 10:
+            // Holds the steps after it until the program waits, also while
+            // a button is held and polled.
+            script += "idle\n";
             break;
         default:
             script += std::string("click ") + button + " " + std::to_string(row) + " " + std::to_string(col) + "\n";
@@ -168,7 +177,8 @@ TEST(scripted_sittings, a_thousand_random_sittings_end_as_scripted_runs_end) {
     std::mt19937 rng(sitting_seed);
     std::vector<sitting> waiting;
     waiting.push_back({0, held_button_with_a_key, 0, -1, {}});
-    for (int i = 1; i < sitting_count; ++i) waiting.push_back({i, random_script(rng), 0, -1, {}});
+    waiting.push_back({1, held_button_with_an_idle_step, 0, -1, {}});
+    for (int i = 2; i < sitting_count; ++i) waiting.push_back({i, random_script(rng), 0, -1, {}});
 
     std::vector<sitting> running;
     std::vector<int> free_slots;
