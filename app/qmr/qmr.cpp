@@ -444,6 +444,7 @@ int run_report(const report_options& options) {
 }
 
 int run_show(const std::string& design) {
+    if (!output_spares_design("show", design, "")) return exit_failure;
     if (!load_stored_design("show", design)) return exit_failure;
     std::string text = "description=" + description_text() + "\n";
     for (const auto& field : design_fields) {
@@ -561,6 +562,7 @@ int run_size_command(const size_option_text& text) {
     }
     if (!parse_number_option("size", "--efficiency", text.efficiency, options.joint_efficiency))
         return exit_failure;
+    if (!output_spares_design("size", text.design, "")) return exit_failure;
     const size_outcome outcome = run_size(text.design, answers, options);
     if (!outcome.text.empty() && !write_standard_output(outcome.text)) return exit_failure;
     if (outcome.status != exit_done || !text.write || !outcome.thickness_in) return outcome.status;
@@ -596,6 +598,8 @@ int run_check_command(const check_option_text& text) {
         say("qmr check: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
         return exit_failure;
     }
+    for (const std::string& design : text.designs)
+        if (!output_spares_design("check", design, "")) return exit_failure;
     const check_outcome outcome = run_check(text.designs, answers, options);
     if (!write_standard_output(outcome.text)) return exit_failure;
     return outcome.status;

@@ -567,6 +567,36 @@ TEST_F(qmr, a_report_never_replaces_its_design_file) {
     EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), before);
 }
 
+// Whatever a command lists goes to standard output; a standard output that
+// is the design file (opened for writing over it, 1<>, or appending, >>)
+// is refused before a byte is written.
+TEST_F(qmr, no_listing_goes_over_a_design_file_it_reads) {
+    const std::string before = contents(directory / "raised_face_integral.qmr");
+    struct row {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const row rows[] = {
+        {{"show", "raised_face_integral.qmr"}, "qmr show"},
+        {{"size", "raised_face_integral.qmr", "--moment", "1000"}, "qmr size"},
+        {{"size", "raised_face_integral.qmr", "--moment", "1000", "--write"}, "qmr size"},
+        {{"check", "blind_flange.qmr", "raised_face_integral.qmr"}, "qmr check"},
+    };
+    for (const row& r : rows) {
+        for (const int append : {0, O_APPEND}) {
+            SCOPED_TRACE(r.arguments.front() + " " + r.arguments.back() + (append != 0 ? " >>" : " 1<>"));
+            const run_result result = run(r.arguments, stdout_kind::file, nullptr, [this, append] {
+                const int design = ::open((directory / "raised_face_integral.qmr").c_str(), O_WRONLY | append);
+                if (design < 0 || ::dup2(design, 1) < 0) ::_exit(125);
+            });
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err,
+                      std::string(r.says) + ": standard output is the design file raised_face_integral.qmr\n");
+            EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), before);
+        }
+    }
+}
+
 // A report that cannot be written whole (here the file size limit stands in
 // for a full disk) leaves the previous report as it was.
 TEST_F(qmr, a_failed_report_leaves_the_previous_output) {
