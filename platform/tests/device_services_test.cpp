@@ -21,6 +21,7 @@
 #include "platform/critical_error.h"
 #include "testing/file_text.h"
 #include "testing/scoped_env.h"
+#include "testing/scripted_critical_errors.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 // A scratch directory on PATH for scripts, and a handler that records the
 // codes it is asked about and answers from a script (fail once it runs
 // out).
-class device_services : public ::testing::Test {
+class device_services : public ::testing::Test, protected scripted_critical_errors {
 protected:
     void SetUp() override {
         directory = fs::temp_directory_path() /
@@ -40,19 +41,12 @@ protected:
         const char* old_path = std::getenv("PATH");
         path_env = std::make_unique<scoped_env>(
             "PATH", directory.string() + ":" + (old_path != nullptr ? old_path : "/usr/bin:/bin"));
-        previous = set_critical_error_handler([this](int code) {
-            codes.push_back(code);
-            if (on_box) on_box();
-            if (answers.empty()) return critical_action::fail;
-            const critical_action next = answers.front();
-            answers.erase(answers.begin());
-            return next;
-        });
+        install_critical_errors();
         previous_limit = set_port_stall_limit(std::chrono::milliseconds(300));
     }
     void TearDown() override {
         set_port_stall_limit(previous_limit);
-        set_critical_error_handler(previous);
+        restore_critical_errors();
         path_env.reset();
         fs::remove_all(directory);
     }
@@ -65,11 +59,7 @@ protected:
 
     fs::path directory;
     std::unique_ptr<scoped_env> path_env;
-    critical_error_handler previous;
     std::chrono::milliseconds previous_limit{};
-    std::vector<int> codes;
-    std::vector<critical_action> answers;
-    std::function<void()> on_box;
 };
 
 const std::function<bool()> never_stop = [] { return false; };

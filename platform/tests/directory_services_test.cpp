@@ -14,6 +14,7 @@
 #include "platform/critical_error.h"
 #include "platform/file_services.h"
 #include "testing/permissions_enforced.h"
+#include "testing/scripted_critical_errors.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string describe(const std::vector<directory_entry>& entries) {
 
 // A scratch directory that is current during the test; the directory the
 // test started in comes back afterwards.
-class directory_services : public ::testing::Test {
+class directory_services : public ::testing::Test, protected scripted_critical_errors {
 protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -40,16 +41,10 @@ protected:
         root = fs::canonical(root);
         fs::current_path(root);
         file_fault_injection::clear();
-        previous_handler = set_critical_error_handler([this](int code) {
-            codes.push_back(code);
-            if (answers.empty()) return critical_action::fail;
-            const critical_action next = answers.front();
-            answers.erase(answers.begin());
-            return next;
-        });
+        install_critical_errors();
     }
     void TearDown() override {
-        set_critical_error_handler(previous_handler);
+        restore_critical_errors();
         file_fault_injection::clear();
         fs::current_path(previous);
         for (const auto& entry : fs::recursive_directory_iterator(
@@ -70,9 +65,6 @@ protected:
 
     fs::path previous;
     fs::path root;
-    critical_error_handler previous_handler;
-    std::vector<int> codes;
-    std::vector<critical_action> answers;
 };
 
 TEST_F(directory_services, listing_keeps_files_and_directories_sorted_by_name_as_stored) {

@@ -15,6 +15,7 @@
 
 #include "platform/critical_error.h"
 #include "testing/file_text.h"
+#include "testing/scripted_critical_errors.h"
 #include "testing/time_bound.h"
 
 namespace {
@@ -29,7 +30,7 @@ void write_raw(const fs::path& path, const std::string& bytes) {
 // A scratch directory, a handler that records the codes it is asked about
 // and answers from a script (fail once the script runs out), and a clean
 // injection table.
-class file_services : public ::testing::Test {
+class file_services : public ::testing::Test, protected scripted_critical_errors {
 protected:
     void SetUp() override {
         directory = fs::temp_directory_path() /
@@ -38,25 +39,16 @@ protected:
         fs::remove_all(directory);
         fs::create_directories(directory);
         file_fault_injection::clear();
-        previous = set_critical_error_handler([this](int code) {
-            codes.push_back(code);
-            if (answers.empty()) return critical_action::fail;
-            const critical_action next = answers.front();
-            answers.erase(answers.begin());
-            return next;
-        });
+        install_critical_errors();
     }
     void TearDown() override {
-        set_critical_error_handler(previous);
+        restore_critical_errors();
         file_fault_injection::clear();
         fs::remove_all(directory);
     }
     std::string path(const char* name) const { return (directory / name).string(); }
 
     fs::path directory;
-    critical_error_handler previous;
-    std::vector<int> codes;
-    std::vector<critical_action> answers;
 };
 
 TEST_F(file_services, text_mode_writes_each_line_end_as_cr_lf) {
