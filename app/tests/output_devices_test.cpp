@@ -35,6 +35,7 @@
 #include "platform/keyboard.h"
 #include "testing/file_text.h"
 #include "testing/probe_backend.h"
+#include "testing/pseudo_terminal.h"
 #include "testing/scoped_env.h"
 #include "testing/screen_cells.h"
 #include "testing/scripted_prompt.h"
@@ -295,16 +296,11 @@ TEST_F(output_devices_test, a_key_typed_ahead_stops_a_printer_copy_but_not_a_ser
     EXPECT_EQ(contents(root / "printer.out"), "") << "stopped before the first line";
     keyboard_clear();
 
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slave_name = ::ptsname(master);
-    // Held open by the test, the terminal keeps its settings between copies
-    // and shows them afterwards; left as they are, it would send each LF
-    // as CR LF.
-    const int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
+    // Left as they are, the terminal's settings would send each LF as CR LF.
+    pseudo_terminal pty;
+    ASSERT_NO_FATAL_FAILURE(open_pseudo_terminal(pty));
+    const int master = pty.master;
+    const int slave = pty.slave;
     termios before{};
     ASSERT_EQ(::tcgetattr(slave, &before), 0);
     ASSERT_TRUE(before.c_oflag & OPOST);
@@ -321,7 +317,7 @@ TEST_F(output_devices_test, a_key_typed_ahead_stops_a_printer_copy_but_not_a_ser
         ssize_t n = 0;
         while ((n = ::read(master, chunk, sizeof chunk)) > 0) received.append(chunk, static_cast<std::size_t>(n));
     });
-    scoped_env serial("QUENMAR_SERIAL", slave_name);
+    scoped_env serial("QUENMAR_SERIAL", pty.slave_name);
     set_output_device(device_com1);
     watch_status(20, 53);
     okay_and_x();
@@ -334,8 +330,6 @@ TEST_F(output_devices_test, a_key_typed_ahead_stops_a_printer_copy_but_not_a_ser
     termios after{};
     ASSERT_EQ(::tcgetattr(slave, &after), 0);
     EXPECT_EQ(after.c_oflag, before.c_oflag) << "the terminal's settings are back";
-    ::close(slave);
-    ::close(master);
 }
 
 TEST_F(output_devices_test, a_disk_file_gets_cr_lf_lines) {

@@ -20,6 +20,7 @@
 
 #include "platform/critical_error.h"
 #include "testing/file_text.h"
+#include "testing/pseudo_terminal.h"
 #include "testing/scoped_env.h"
 #include "testing/scripted_critical_errors.h"
 
@@ -301,23 +302,18 @@ TEST_F(stuck_fifo, a_stop_request_ends_the_wait_without_a_box) {
 }
 
 TEST_F(device_services, a_terminal_gets_raw_bytes_and_its_settings_back) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slave_name = ::ptsname(master);
-    // The test's own hold on the terminal keeps its settings alive between
-    // the copy's open and close, and shows them.  Left as it is, the
-    // terminal would send every LF as CR LF.
-    const int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
+    // Left as it is, the terminal would send every LF as CR LF.
+    pseudo_terminal pty;
+    ASSERT_NO_FATAL_FAILURE(open_pseudo_terminal(pty));
+    const int master = pty.master;
+    const int slave = pty.slave;
     termios settings{};
     ASSERT_EQ(::tcgetattr(slave, &settings), 0);
     ASSERT_TRUE(settings.c_oflag & OPOST) << "a fresh terminal translates its output";
     // (The master's settings are the slave's on Linux, so the master is left
     // alone: what it reads is what the slave's output processing made.)
 
-    scoped_env serial("QUENMAR_SERIAL", slave_name);
+    scoped_env serial("QUENMAR_SERIAL", pty.slave_name);
     port_stream port;
     ASSERT_TRUE(port.open(output_port::serial));
     termios during{};
@@ -339,8 +335,6 @@ TEST_F(device_services, a_terminal_gets_raw_bytes_and_its_settings_back) {
         else ::usleep(10000);
     }
     EXPECT_EQ(bytes, "one\ntwo\xB3\n");
-    ::close(slave);
-    ::close(master);
     EXPECT_TRUE(codes.empty());
 }
 

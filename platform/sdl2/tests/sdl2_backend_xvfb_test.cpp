@@ -202,12 +202,10 @@ TEST_F(sdl2_window, a_synthetic_click_is_seen_down_twice_at_its_position) {
     EXPECT_TRUE(pump_until([] { return mouse_driver_read().buttons == mouse_button_right; }));
 }
 
-TEST_F(sdl2_window, waiting_for_a_held_buttons_release_sleeps) {
-    open_window("1");
-    run("xdotool mousemove --window " + window + " 50 50 mousedown 1");
-    ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
-    mouse_driver_read();  // the press, as wait_event and get_event read it
-    mouse_driver_read();
+// Releases the held left button half a second from now and waits for the
+// release as the toolkit's loops do: each sleep must last until the system
+// reports something new, so a handful of sleeps covers the half second.
+void expect_release_after_few_sleeps() {
     ASSERT_EQ(std::system("(sleep 0.5; xdotool mouseup 1) >/dev/null 2>&1 &"), 0);
     int sleeps = 0;
     while (mouse_driver_read().buttons != 0 && sleeps < 1000) {
@@ -216,6 +214,15 @@ TEST_F(sdl2_window, waiting_for_a_held_buttons_release_sleeps) {
     }
     EXPECT_EQ(mouse_driver_buttons(), 0u) << "the release arrived";
     EXPECT_LT(sleeps, 20) << "each sleep lasts until the system reports something new";
+}
+
+TEST_F(sdl2_window, waiting_for_a_held_buttons_release_sleeps) {
+    open_window("1");
+    run("xdotool mousemove --window " + window + " 50 50 mousedown 1");
+    ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
+    mouse_driver_read();  // the press, as wait_event and get_event read it
+    mouse_driver_read();
+    expect_release_after_few_sleeps();
 }
 
 // The loops waiting for a release read only the buttons: a key typed
@@ -227,14 +234,7 @@ TEST_F(sdl2_window, a_key_waiting_while_a_button_is_held_does_not_end_the_sleep)
     mouse_driver_read();
     mouse_driver_read();
     keyboard_push_key({'a', 30});
-    ASSERT_EQ(std::system("(sleep 0.5; xdotool mouseup 1) >/dev/null 2>&1 &"), 0);
-    int sleeps = 0;
-    while (mouse_driver_read().buttons != 0 && sleeps < 1000) {
-        mouse_driver_wait_change();
-        ++sleeps;
-    }
-    EXPECT_EQ(mouse_driver_buttons(), 0u) << "the release arrived";
-    EXPECT_LT(sleeps, 20) << "each sleep lasts until the system reports something new";
+    expect_release_after_few_sleeps();
     EXPECT_EQ(keyboard_queued(), 1) << "the key is still there to be read";
 }
 
