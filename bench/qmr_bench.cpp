@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "analysis/flange_design.h"
-#include "app/qmr/check_command.h"
-#include "app/qmr/design_analysis.h"
-#include "app/qmr/size_command.h"
-#include "files/design_file.h"
+#include "qmr/check_command.h"
+#include "qmr/design_analysis.h"
+#include "qmr/size_command.h"
+#include "documents/design_file.h"
 #include "testing/worked_designs.h"
 
 namespace {

@@ -37,7 +37,7 @@
 // command that goes away must come back as a write error, not end the
 // program); a print command itself starts with the default handling.
 //
-// Who: the report copies of the Print command (app/output_devices.*); tests
+// Who: the report copies of the Print command (quenmar/output_devices.*); tests
 // with plain files, FIFOs, pseudo-terminals and scripts on PATH.
 #pragma once
 

@@ -29,7 +29,7 @@
 // the process's own.
 //
 // Who: the file selector (ui/file_selector.h) and the Open command
-// (app/file_commands.h); tests through file_fault_injection's list
+// (quenmar/file_commands.h); tests through file_fault_injection's list
 // operation (platform/file_services.h), matched on the path as passed.
 #pragma once
 

@@ -23,7 +23,7 @@
 // failure-injection table below, which only tests and the headless backend
 // fill.
 //
-// Who: files/ (save_file, read_file, compose_report, the copy to a disk
+// Who: documents/ (save_file, read_file, compose_report, the copy to a disk
 // file), the viewer, qmr; tests through file_fault_injection.
 #pragma once
 

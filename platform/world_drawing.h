@@ -14,7 +14,7 @@
 // style stay as they were left until they are set again (surface_set_mode
 // does not touch them; they start as the unit square, y downward, solid).
 //
-// Who: the flange preview (app/preview.cpp) and the tests.
+// Who: the flange preview (quenmar/preview.cpp) and the tests.
 //
 // Pixel rule.  With the viewport's pixels vx1 ... vx2 across and vy1 ... vy2
 // down, a world point maps to the continuous pixel position

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/flange_drawing.h"
+#include "documents/flange_drawing.h"
 
 struct recorded_figure {
     enum class kind { world, line, rectangle, ellipse } what;

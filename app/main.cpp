@@ -1,4 +1,0 @@
-// quenmar: the interactive flange design program.  It takes no arguments.
-#include "app/shell.h"
-
-int main() { return run_quenmar(); }

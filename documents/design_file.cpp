@@ -1,0 +1,229 @@
+#include "documents/design_file.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+
+#include "analysis/flange_design.h"
+#include "analysis/prompt.h"
+#include "platform/file_services.h"
+
+namespace {
+
+using fdr = flange_design_record;
+
+constexpr design_field int16_field(const char* name, std::int16_t fdr::*member) {
+    return {name, member, nullptr};
+}
+constexpr design_field real_field(const char* name, double fdr::*member) {
+    return {name, nullptr, member};
+}
+
+design_load_actions& load_actions() {
+    static design_load_actions actions;
+    return actions;
+}
+
+void put_int16(design_image& image, std::size_t& at, std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    image[at++] = static_cast<std::uint8_t>(bits & 0xFFu);
+    image[at++] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+void put_real(design_image& image, std::size_t& at, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int byte = 0; byte < 8; ++byte)
+        image[at++] = static_cast<std::uint8_t>((bits >> (8 * byte)) & 0xFFu);
+}
+
+std::int16_t get_int16(const design_image& image, std::size_t& at) {
+    const auto bits = static_cast<std::uint16_t>(image[at] | (image[at + 1] << 8));
+    at += 2;
+    return static_cast<std::int16_t>(bits);
+}
+
+double get_real(const design_image& image, std::size_t& at) {
+    std::uint64_t bits = 0;
+    for (int byte = 0; byte < 8; ++byte)
+        bits |= static_cast<std::uint64_t>(image[at++]) << (8 * byte);
+    return std::bit_cast<double>(bits);
+}
+
+void blank_and_clear() {
+    analysis_mark = mark_blank;
+    clear_results();
+}
+
+}  // namespace
+
+const std::array<design_field, design_field_count> design_fields = {{
+    int16_field("flange_type", &fdr::flange_type),
+    int16_field("flange_category", &fdr::flange_category),
+    int16_field("reserved_word", &fdr::reserved_word),
+    int16_field("output_device", &fdr::output_device),
+    real_field("g0", &fdr::g0),
+    real_field("g1", &fdr::g1),
+    real_field("hub_length", &fdr::hub_length),
+    real_field("flange_od", &fdr::flange_od),
+    real_field("flange_id", &fdr::flange_id),
+    real_field("bolt_circle", &fdr::bolt_circle),
+    real_field("bolt_hole_diameter", &fdr::bolt_hole_diameter),
+    real_field("flange_thickness", &fdr::flange_thickness),
+    real_field("spacer_thickness", &fdr::spacer_thickness),
+    real_field("contact_distance", &fdr::contact_distance),
+    int16_field("bolt_count", &fdr::bolt_count),
+    int16_field("threaded_ends", &fdr::threaded_ends),
+    real_field("bolt_diameter", &fdr::bolt_diameter),
+    real_field("bolt_length", &fdr::bolt_length),
+    real_field("bolt_area", &fdr::bolt_area),
+    real_field("gasket_od", &fdr::gasket_od),
+    real_field("gasket_id", &fdr::gasket_id),
+    real_field("gasket_width", &fdr::gasket_width),
+    real_field("gasket_m", &fdr::gasket_m),
+    real_field("gasket_y", &fdr::gasket_y),
+    real_field("flange_modulus", &fdr::flange_modulus),
+    real_field("bolt_modulus", &fdr::bolt_modulus),
+    real_field("flange_allowable", &fdr::flange_allowable),
+    real_field("hub_allowable", &fdr::hub_allowable),
+    real_field("bolt_allowable_ambient", &fdr::bolt_allowable_ambient),
+    real_field("bolt_allowable_design", &fdr::bolt_allowable_design),
+    real_field("pressure", &fdr::pressure),
+}};
+
+design_image current_design_image() {
+    design_image image{};
+    std::memcpy(image.data(), design_magic, design_magic_size);
+    std::size_t at = design_description_offset;
+    for (std::size_t i = 0; i < design_description_size && description[i] != '\0'; ++i)
+        image[at + i] = static_cast<std::uint8_t>(description[i]);
+    at += design_description_size;
+    for (const auto& field : design_fields) {
+        if (field.int16_member != nullptr)
+            put_int16(image, at, flange_design.*field.int16_member);
+        else
+            put_real(image, at, flange_design.*field.real_member);
+    }
+    return image;
+}
+
+void apply_design_image(const design_image& image) {
+    std::size_t at = design_description_offset;
+    for (std::size_t i = 0; i < design_description_size; ++i)
+        description[i] = static_cast<char>(image[at + i]);
+    description[design_description_size] = '\0';
+    at += design_description_size;
+    for (const auto& field : design_fields) {
+        if (field.int16_member != nullptr)
+            flange_design.*field.int16_member = get_int16(image, at);
+        else
+            flange_design.*field.real_member = get_real(image, at);
+    }
+}
+
+design_read_status read_design_image(const std::string& name, design_image& image,
+                                     design_read_details& details, special_file_opening opening) {
+    details = {};
+    platform_file file;
+    const bool opened_file = opening == special_file_opening::without_waiting
+                                 ? file.open_without_waiting(name, file_access::read, file_mode::binary)
+                                 : file.open(name, file_access::read, file_mode::binary);
+    if (!opened_file) {
+        details.error = file.error();
+        return design_read_status::not_found;
+    }
+    // A directory opens for reading on Linux but is no file to load.
+    struct stat opened {};
+    if (::fstat(file.descriptor(), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        details.error = EISDIR;
+        return design_read_status::not_found;
+    }
+    design_image read = image;
+    std::size_t filled = 0;
+    while (filled < design_file_size) {
+        const long n = file.read(read.data() + filled, design_file_size - filled);
+        if (n < 0) {
+            details.error = file.error();
+            return design_read_status::read_error;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    details.bytes_read = filled;
+    if (filled < design_magic_size || std::memcmp(read.data(), design_magic, design_magic_size) != 0)
+        return design_read_status::not_design;
+    image = read;
+    return design_read_status::loaded;
+}
+
+design_read_status read_design_image(const std::string& name, design_image& image) {
+    design_read_details ignored;
+    return read_design_image(name, image, ignored);
+}
+
+bool design_file_lock::acquire(const std::string& name, int& error) {
+    return lock_.acquire(name, design_lock_wait_ms, error);
+}
+
+bool write_design_image(const std::string& name, const design_image& image, int& error,
+                        replace_mode how, special_file_opening opening) {
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+    return replace_file(name, bytes, file_mode::binary, how, error, opening);
+}
+
+bool save_file(const std::string& name) {
+    if (name.empty()) return false;
+    int error = 0;
+    design_file_lock lock;
+    if (!lock.acquire(name, error) ||
+        !write_design_image(name, current_design_image(), error, replace_mode::replace,
+                            special_file_opening::without_waiting)) {
+        prompt().message_box(bell::none, "save_file: Error on save!");
+        return false;
+    }
+    prompt().message_box(bell::none, "File " + name + " successfully saved!");
+    return true;
+}
+
+design_read_status read_file(std::string& name) {
+    if (name.empty()) return design_read_status::not_found;
+    design_image image = current_design_image();
+    design_read_details ignored;
+    const design_read_status status =
+        read_design_image(name, image, ignored, special_file_opening::without_waiting);
+    switch (status) {
+    case design_read_status::not_found:
+        prompt().message_box(bell::none, "read_file: File not found!");
+        return status;
+    case design_read_status::not_design:
+        prompt().message_box(bell::none, "Not a valid flange data file!");
+        name.clear();
+        return status;
+    case design_read_status::read_error:
+        prompt().message_box(bell::none, "read_file: Error on read!");
+        return status;
+    case design_read_status::loaded:
+        break;
+    }
+    load_design_image(image);
+    return status;
+}
+
+void load_design_image(const design_image& image) {
+    apply_design_image(image);
+    // Whatever the stored selection, the results belong to the design that
+    // was there before and must not be reported with the loaded inputs.
+    blank_and_clear();
+
+    const design_load_actions& actions = load_actions();
+    const int type = flange_design.flange_type;
+    if (type >= 0 && type <= 2 && actions.set_flange_type) actions.set_flange_type(type);
+    const int category = flange_design.flange_category;
+    if (category >= 1 && category <= 3 && actions.set_flange_category)
+        actions.set_flange_category(category);
+    if (actions.set_output_device) actions.set_output_device(0);
+    else flange_design.output_device = 0;
+}
+
+void set_design_load_actions(design_load_actions actions) { load_actions() = std::move(actions); }

@@ -1,0 +1,179 @@
+#include "documents/number_text.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the longest real number at the start of `text` (0 when it
+// does not start with one), with the same number spelt for the C library's
+// strtod in `plain`.
+std::size_t scan_real(std::string_view text, std::string& plain) {
+    plain.clear();
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    std::size_t digits = 0;
+    while (i < text.size() && is_digit(text[i])) plain += text[i++], ++digits;
+    if (i < text.size() && text[i] == '.') {
+        plain += text[i++];
+        while (i < text.size() && is_digit(text[i])) plain += text[i++], ++digits;
+    }
+    if (digits == 0) {
+        plain.clear();
+        return 0;
+    }
+    // An exponent belongs to the number only when a digit follows it.
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        const std::size_t first_digit = j;
+        while (j < text.size() && is_digit(text[j])) exponent += text[j++];
+        if (j > first_digit) {
+            plain += exponent;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// `plain` as scan_real spelt it, converted in the C locale.
+number_status convert_real(const std::string& plain, double& value) {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    const double converted = strtod_l(plain.c_str(), &end, c_locale);
+    if (end != plain.c_str() + plain.size()) return number_status::not_a_number;
+    // Underflow comes back as the nearest subnormal or zero, which is the
+    // value; overflow has no value.
+    if (!std::isfinite(converted)) return number_status::out_of_range;
+    value = converted;
+    return number_status::ok;
+}
+
+// An optional sign and decimal digits from text[i] on: answers the index
+// after the last digit, 0 digits giving i unchanged.  `magnitude` saturates
+// just above 32768, which is all a 16-bit check needs.
+std::size_t scan_int(std::string_view text, std::size_t i, bool& negative, long& magnitude) {
+    negative = false;
+    magnitude = 0;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t first_digit = i;
+    for (; i < text.size() && is_digit(text[i]); ++i)
+        if (magnitude <= 32768) magnitude = magnitude * 10 + (text[i] - '0');
+    return i == first_digit ? start : i;
+}
+
+number_status store_int16(bool negative, long magnitude, std::int16_t& value) {
+    const long signed_value = negative ? -magnitude : magnitude;
+    if (signed_value < -32768 || signed_value > 32767) return number_status::out_of_range;
+    value = static_cast<std::int16_t>(signed_value);
+    return number_status::ok;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The decimal exponent d of a finite, non-zero v once it is rounded to
+// `digits` significant digits: v = 0.d1d2... x 10^d.  A value that rounds
+// up to the next power of ten (9999.6 to four digits) takes the exponent of
+// that power, so that the text keeps `digits` significant digits.  The
+// exponential and the fixed form round at the same decimal place, so the
+// form chosen here shows exactly these digits.
+int rounded_decimal_exponent(double v, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    const char* e = text;
+    while (*e != 'e') ++e;
+    return std::atoi(e + 1) + 1;
+}
+
+// Drops the zeros that end the digits after the decimal point, before the
+// exponent if there is one; the point stays.
+void drop_trailing_zeros(std::string& text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) return;
+    std::size_t end = text.find('e');
+    if (end == std::string::npos) end = text.size();
+    std::size_t last = end;
+    while (last > point + 1 && text[last - 1] == '0') --last;
+    text.erase(last, end - last);
+}
+
+}  // namespace
+
+number_status parse_real(std::string_view text, double& value) {
+    std::string plain;
+    const std::size_t length = scan_real(text, plain);
+    if (length == 0 || length != text.size()) return number_status::not_a_number;
+    return convert_real(plain, value);
+}
+
+number_status parse_int16(std::string_view text, std::int16_t& value) {
+    bool negative = false;
+    long magnitude = 0;
+    const std::size_t end = scan_int(text, 0, negative, magnitude);
+    if (end == 0 || end != text.size()) return number_status::not_a_number;
+    return store_int16(negative, magnitude, value);
+}
+
+number_status leading_real(std::string_view text, double& value) {
+    std::size_t i = 0;
+    while (i < text.size() && is_space(text[i])) ++i;
+    std::string plain;
+    if (scan_real(text.substr(i), plain) == 0) {
+        value = 0.0;
+        return number_status::not_a_number;
+    }
+    return convert_real(plain, value);
+}
+
+number_status leading_int16(std::string_view text, std::int16_t& value) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    long magnitude = 0;
+    if (scan_int(text, i, negative, magnitude) == i) {
+        value = 0;
+        return number_status::not_a_number;
+    }
+    return store_int16(negative, magnitude, value);
+}
+
+std::string format_field(double value, std::int16_t width, std::int16_t alignment) {
+    const int digits = width > 24 ? 24 : width < 1 ? 1 : width;
+    std::string text;
+    if (std::isnan(value)) {
+        text = "nan";
+    } else if (std::isinf(value)) {
+        text = value < 0 ? "-inf" : "inf";
+    } else if (value == 0.0) {
+        text = "0.";  // negative zero too
+    } else {
+        char buffer[64];
+        const int d = rounded_decimal_exponent(value, digits);
+        if (d < 0 || d > digits) {
+            // '#' keeps the decimal point when no digit follows it.
+            std::snprintf(buffer, sizeof buffer, "%#.*e", digits - 1, value);
+            text = buffer;
+            // The C library writes at least two exponent digits; the field
+            // shows exactly three (a double's exponent has at most three).
+            const std::size_t sign = text.find('e') + 1;
+            while (text.size() - (sign + 1) < 3) text.insert(sign + 1, 1, '0');
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%.*f", digits - d, value);
+            text = buffer;
+        }
+        drop_trailing_zeros(text);
+    }
+    const std::size_t wanted = static_cast<std::size_t>(digits);
+    if (text.size() < wanted) {
+        if (alignment == 3) text.insert(0, wanted - text.size(), ' ');
+        else if (alignment == 2) text.append(wanted - text.size(), ' ');
+    }
+    return text;
+}

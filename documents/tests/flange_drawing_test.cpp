@@ -1,0 +1,213 @@
+// The three views' figures for the worked-example flange (20 in OD, 10 in
+// ID, 17 in bolt circle, 1 in holes, 2 in thick, 12.5 x 11 in gasket, hub
+// 0.5 / 1.0 in over 2 in), worked out by hand, and the cases where the
+// drawing changes shape: face types, a lap joint, a hub given without a
+// length, bolt counts.
+#include "documents/flange_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/flange_design.h"
+#include "testing/figure_recorder.h"
+#include "testing/worked_designs.h"
+
+namespace {
+
+using kind = recorded_figure::kind;
+constexpr stroke_style solid = stroke_style::solid;
+constexpr stroke_style dashed = stroke_style::dashed;
+
+recorded_figure world_of(double x_to, double y_to, bool upward) {
+    return {kind::world, 0, 0, x_to, y_to, solid, upward};
+}
+recorded_figure line(double x1, double y1, double x2, double y2, stroke_style s) {
+    return {kind::line, x1, y1, x2, y2, s};
+}
+recorded_figure rect(double x1, double y1, double x2, double y2, stroke_style s) {
+    return {kind::rectangle, x1, y1, x2, y2, s};
+}
+recorded_figure ellipse(double x1, double y1, double x2, double y2) {
+    return {kind::ellipse, x1, y1, x2, y2, solid};
+}
+
+std::vector<recorded_figure> figures_of(void (*view)(drawing_interface&)) {
+    figure_recorder recorder;
+    view(recorder);
+    return recorder.figures;
+}
+
+std::vector<recorded_figure> without_ellipses(const std::vector<recorded_figure>& figures) {
+    std::vector<recorded_figure> kept;
+    for (const auto& f : figures)
+        if (f.what != kind::ellipse) kept.push_back(f);
+    return kept;
+}
+
+void expect_figures(const std::vector<recorded_figure>& got, const std::vector<recorded_figure>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(same_figure(got[i], want[i], 1e-9))
+            << "figure " << i << ": " << describe(got[i]) << ", expected " << describe(want[i]);
+}
+
+// The holes of an n-bolt flange on a 17 in circle about (xc, yc): hole i
+// centred at angle 360 i / n degrees, clockwise on the screen from the
+// right end of the horizontal centre line.
+void expect_bolt_holes(const std::vector<recorded_figure>& got, std::size_t first, int n, double xc,
+                       double yc) {
+    ASSERT_GE(got.size(), first + n);
+    for (int i = 0; i < n; ++i) {
+        const double angle = 2 * std::numbers::pi * i / n;
+        const double x = xc + 8.5 * std::cos(angle), y = yc + 8.5 * std::sin(angle);
+        // 2 pi is drawn as 6.283185, which moves a hole by under 1e-5 in.
+        EXPECT_TRUE(same_figure(got[first + i], ellipse(x - 0.5, y - 0.5, x + 0.5, y + 0.5), 1e-5))
+            << "hole " << i << ": " << describe(got[first + i]);
+    }
+}
+
+TEST(flange_drawing, blind_flange_is_a_front_view_beside_a_side_view) {
+    load_blind_flange_example();
+    // S = 2 + 20 = 22: the world is 1.57294 S = 34.60468 across and 1.18 S
+    // = 25.96 down, centre height 12.98; the front circle starts at 0.18 S =
+    // 3.96 (centre 13.96), the side view at 0.36 S + 20 = 27.92.
+    const auto got = figures_of(blind_flange_figures);
+    ASSERT_EQ(got.size(), 1u + 1 + 12 + 1 + 2);
+    EXPECT_TRUE(same_figure(got[0], world_of(34.60468, 25.96, false), 1e-9)) << describe(got[0]);
+    EXPECT_TRUE(same_figure(got[1], ellipse(3.96, 2.98, 23.96, 22.98), 1e-9)) << describe(got[1]);
+    expect_bolt_holes(got, 2, 12, 13.96, 12.98);
+    expect_figures({got.begin() + 14, got.end()},
+                   {rect(27.92, 2.98, 29.92, 22.98, solid), rect(27.92, 3.98, 29.92, 4.98, dashed),
+                    rect(27.92, 20.98, 29.92, 21.98, dashed)});
+}
+
+TEST(flange_drawing, raised_face_section_view) {
+    load_raised_face_example();
+    // S = 2 + 20 + 2 = 24: world 37.75056 x 28.32, yc 14.16, xc 14.32,
+    // front face xf = 0.36 S + 20 = 28.64, back face xb = 30.64.
+    const auto got = figures_of(section_view_figures);
+    ASSERT_EQ(got.size(), 1u + 3 + 12 + 2 + 3 + 7);
+    expect_figures({got.begin(), got.begin() + 4},
+                   {world_of(37.75056, 28.32, false), ellipse(4.32, 4.16, 24.32, 24.16),
+                    ellipse(8.07, 7.91, 20.57, 20.41), ellipse(9.32, 9.16, 19.32, 19.16)});
+    expect_bolt_holes(got, 4, 12, 14.32, 14.16);
+    expect_figures({got.begin() + 16, got.end()},
+                   {rect(28.64, 4.16, 30.64, 24.16, solid),
+                    rect(28.34, 7.91, 28.64, 20.41, solid),  // the 0.3 in raised face
+                    rect(28.64, 5.16, 30.64, 6.16, dashed),
+                    rect(28.64, 22.16, 30.64, 23.16, dashed),
+                    rect(28.34, 9.16, 30.64, 19.16, dashed),  // the bore, through the face
+                    // The hub, lower wall then upper wall, then its end.
+                    line(30.64, 19.16, 32.64, 19.16, dashed), line(32.64, 19.16, 32.64, 19.66, solid),
+                    line(32.64, 19.66, 30.64, 20.16, solid), line(30.64, 9.16, 32.64, 9.16, dashed),
+                    line(32.64, 9.16, 32.64, 8.66, solid), line(32.64, 8.66, 30.64, 8.16, solid),
+                    line(32.64, 19.16, 32.64, 9.16, solid)});
+}
+
+TEST(flange_drawing, flat_face_section_view_has_no_gasket_circle_and_no_raised_face) {
+    load_flat_face_example();
+    const auto got = without_ellipses(figures_of(section_view_figures));
+    // Front view: OD and bore circles and 16 holes, no gasket circle.
+    EXPECT_EQ(figures_of(section_view_figures).size() - got.size(), 2u + 16);
+    expect_figures(got, {world_of(37.75056, 28.32, false), rect(28.64, 4.16, 30.64, 24.16, solid),
+                         rect(28.64, 5.16, 30.64, 6.16, dashed),
+                         rect(28.64, 22.16, 30.64, 23.16, dashed),
+                         rect(28.64, 9.16, 30.64, 19.16, dashed),  // the bore from the face
+                         line(30.64, 19.16, 32.64, 19.16, dashed),
+                         line(32.64, 19.16, 32.64, 19.66, solid),
+                         line(32.64, 19.66, 30.64, 20.16, solid),
+                         line(30.64, 9.16, 32.64, 9.16, dashed), line(32.64, 9.16, 32.64, 8.66, solid),
+                         line(32.64, 8.66, 30.64, 8.16, solid), line(32.64, 19.16, 32.64, 9.16, solid)});
+}
+
+TEST(flange_drawing, enlarged_half_sections) {
+    // R = 1.18 max(2 + 2, 5) = 5.9: world 7.8647 x 5.9 upward; xf =
+    // (7.8647 - 4) / 2 = 1.93235, xb = 3.93235, bore height y0 = 0.45.
+    const std::vector<recorded_figure> hub = {
+        line(3.93235, 0.45, 5.93235, 0.45, solid), line(5.93235, 0.45, 5.93235, 0.95, solid),
+        line(5.93235, 0.95, 3.93235, 1.45, solid), line(3.93235, 1.45, 3.93235, 0.45, solid)};
+    const std::vector<recorded_figure> bolt_hole = {line(1.93235, 4.45, 3.93235, 4.45, dashed),
+                                                    line(1.93235, 3.45, 3.93235, 3.45, dashed)};
+    struct detail_case {
+        const char* name;
+        void (*load)();
+        std::vector<recorded_figure> face;
+    };
+    const detail_case cases[] = {
+        {"raised face: the face from the gasket's inner to outer radius", load_raised_face_example,
+         {rect(1.63235, 0.95, 1.93235, 1.7, solid)}},
+        {"flat face: the groove, 0.75 in wide", load_flat_face_example,
+         {line(1.93235, 1.7, 2.68235, 1.7, dashed), line(2.68235, 1.7, 2.68235, 0.95, dashed),
+          line(2.68235, 0.95, 1.93235, 0.95, dashed)}},
+    };
+    for (const detail_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.load();
+        std::vector<recorded_figure> want = {world_of(7.8647, 5.9, true),
+                                             rect(1.93235, 0.45, 3.93235, 5.45, solid)};
+        want.insert(want.end(), c.face.begin(), c.face.end());
+        want.insert(want.end(), hub.begin(), hub.end());
+        want.insert(want.end(), bolt_hole.begin(), bolt_hole.end());
+        expect_figures(figures_of(detail_view_figures), want);
+    }
+}
+
+TEST(flange_drawing, lap_joint_flanges_have_no_hub) {
+    load_raised_face_example();
+    flange_design.flange_category = 3;
+    const auto section = without_ellipses(figures_of(section_view_figures));
+    EXPECT_EQ(section.size(), 1u + 5) << "world, section, face, two holes, bore";
+    for (const auto& f : section) EXPECT_NE(f.what, kind::line) << describe(f);
+    const auto detail = figures_of(detail_view_figures);
+    EXPECT_EQ(detail.size(), 1u + 2 + 2) << "world, ring, face, the bolt hole's two edges";
+}
+
+TEST(flange_drawing, hub_without_a_length_draws_a_stub_and_uses_the_thickness) {
+    load_raised_face_example();
+    flange_design.hub_length = 0.0;
+    flange_design.g0 = flange_design.g1 = 0.25;
+    // S = 22: yc 12.98, xf = 27.92, xb = 29.92; bore lines at 12.98 -+ 5;
+    // the stub is 0.09 (2 + 20) = 1.98 long.
+    const auto section = figures_of(section_view_figures);
+    const double end = 29.92 + 1.98;
+    expect_figures({section.end() - 7, section.end()},
+                   {line(29.92, 17.98, end, 17.98, dashed), line(end, 17.98, end, 18.23, solid),
+                    line(end, 18.23, 29.92, 18.23, solid), line(29.92, 7.98, end, 7.98, dashed),
+                    line(end, 7.98, end, 7.73, solid), line(end, 7.73, 29.92, 7.73, solid),
+                    line(end, 17.98, end, 7.98, solid)});
+    // Half-section: H = t = 2, so R = 5.9 and the hub reaches 2 beyond xb.
+    const auto detail = figures_of(detail_view_figures);
+    EXPECT_TRUE(same_figure(detail[3], line(3.93235, 0.45, 5.93235, 0.45, solid), 1e-9))
+        << describe(detail[3]);
+    EXPECT_EQ(flange_design.hub_length, 0.0);
+    // With a length given, or with a tapered wall, no stub: the hub is drawn
+    // as long as it is, here 0.
+    flange_design.g1 = 0.5;
+    const auto tapered = figures_of(section_view_figures);
+    EXPECT_TRUE(same_figure(tapered.back(), line(29.92, 17.98, 29.92, 7.98, solid), 1e-9))
+        << describe(tapered.back());
+}
+
+TEST(flange_drawing, bolt_holes_follow_the_bolt_count) {
+    load_raised_face_example();
+    for (int n : {8, 1, 0, -3}) {
+        SCOPED_TRACE("bolt_count " + std::to_string(n));
+        flange_design.bolt_count = static_cast<std::int16_t>(n);
+        const auto got = figures_of(section_view_figures);
+        const auto holes = static_cast<std::size_t>(n > 0 ? n : 0);
+        ASSERT_EQ(got.size(), 4u + holes + 12);
+        expect_bolt_holes(got, 4, static_cast<int>(holes), 14.32, 14.16);
+    }
+    // Eight bolts: 0, 45, ... 315 degrees, the first at the right, the third
+    // straight below the centre (y downward).
+    flange_design.bolt_count = 8;
+    const auto got = figures_of(section_view_figures);
+    EXPECT_TRUE(same_figure(got[4], ellipse(22.32, 13.66, 23.32, 14.66), 1e-6)) << describe(got[4]);
+    EXPECT_TRUE(same_figure(got[6], ellipse(13.82, 22.16, 14.82, 23.16), 1e-5)) << describe(got[6]);
+}
+
+}  // namespace

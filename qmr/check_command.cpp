@@ -1,0 +1,182 @@
+#include "qmr/check_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/analysis_guards.h"
+#include "analysis/flange_design.h"
+#include "qmr/rigidity.h"
+
+namespace {
+
+constexpr std::int16_t type_blind = 0;
+constexpr std::int16_t type_flat_face = 1;
+constexpr std::int16_t type_raised_face = 2;
+
+std::string kind_text() {
+    const std::int16_t type = flange_design.flange_type;
+    if (type == type_blind) return "blind flange";
+    std::string kind;
+    if (type == type_flat_face) kind = "flat face";
+    else if (type == type_raised_face) kind = "raised face";
+    else return "type " + std::to_string(type);
+    switch (flange_design.flange_category) {
+    case 1: return kind + ", integral";
+    case 2: return kind + ", loose";
+    case 3: return kind + ", lap-joint";
+    }
+    return kind + ", category " + std::to_string(flange_design.flange_category);
+}
+
+// The cover of a blind flange is judged by its thickness: at least the
+// larger of the two required thicknesses at the joint efficiency.
+std::optional<design_check> blind_thickness_check(double joint_efficiency) {
+    const int index = joint_efficiency_index(joint_efficiency);
+    if (index < 0) return std::nullopt;
+    const double required = required_cover_thickness(index).thickness_in;
+    const double thickness = flange_design.flange_thickness;
+    char label[64];
+    std::snprintf(label, sizeof label, "t required at E = %.1f <= t", joint_efficiency);
+    return design_check{label, "", required, thickness, required / thickness,
+                        std::isfinite(required) && required <= thickness};
+}
+
+const char* verdict_word(design_verdict verdict) {
+    switch (verdict) {
+    case design_verdict::pass: return "PASS";
+    case design_verdict::fail: return "FAIL";
+    case design_verdict::stopped: return "STOPPED";
+    case design_verdict::unreadable: return "UNREADABLE";
+    }
+    return "";
+}
+
+std::string without_prefix(const std::string& message, const std::string& prefix) {
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+}  // namespace
+
+design_line check_design(const std::string& file, const analysis_answers& answers,
+                         const check_options& options) {
+    design_line line;
+    line.file = file;
+    command_line_prompt answering(answers, false);
+    if (!open_design_for_analysis(file, answers, answering)) {
+        set_prompt(nullptr);
+        line.verdict = design_verdict::unreadable;
+        if (!answering.faults.empty()) line.message = without_prefix(answering.faults.front(), file + ": ");
+        return line;
+    }
+    line.kind = kind_text();
+    const analysis_outcome outcome = run_analysis_steps();
+    set_prompt(nullptr);
+    if (outcome != analysis_outcome::completed) {
+        line.verdict = design_verdict::stopped;
+        if (!answering.faults.empty()) line.message = answering.faults.front();
+        return line;
+    }
+    std::vector<design_check> checks = allowable_checks();
+    if (flange_design.flange_type == type_blind) {
+        const std::optional<design_check> thickness = blind_thickness_check(options.joint_efficiency);
+        if (thickness) checks.push_back(*thickness);
+    }
+    if (options.rigidity && rigidity_applies()) {
+        const double design_psi = options.modulus_design_psi.value_or(flange_design.flange_modulus);
+        const double ambient_psi = options.modulus_ambient_psi.value_or(flange_design.flange_modulus);
+        if (!(design_psi > 0.0) || !(ambient_psi > 0.0) || !std::isfinite(design_psi) ||
+            !std::isfinite(ambient_psi)) {
+            line.verdict = design_verdict::stopped;
+            line.message = "flange_modulus is not above zero: give --modulus for --rigidity";
+            return line;
+        }
+        const flange_rigidity r = compute_flange_rigidity(design_psi, ambient_psi, answers.hub == "yes");
+        if (!rigidity_finite(r)) {
+            line.verdict = design_verdict::stopped;
+            line.message = message_check_input;
+            return line;
+        }
+        checks.push_back({"J <= 1.0", "operating", r.operating.J, 1.0, r.operating.J, r.operating.pass});
+        checks.push_back({"J <= 1.0", "gasket seating", r.seating.J, 1.0, r.seating.J, r.seating.pass});
+    }
+    if (const design_check* governing = governing_check(checks)) line.governing = *governing;
+    line.verdict = first_failure(checks) == nullptr ? design_verdict::pass : design_verdict::fail;
+    return line;
+}
+
+check_outcome run_check(const std::vector<std::string>& files, const analysis_answers& answers,
+                        const check_options& options) {
+    std::vector<design_line> lines;
+    lines.reserve(files.size());
+    for (const std::string& file : files) lines.push_back(check_design(file, answers, options));
+
+    long counts[4] = {0, 0, 0, 0};
+    for (const design_line& line : lines) ++counts[static_cast<int>(line.verdict)];
+    check_outcome outcome;
+    if (counts[static_cast<int>(design_verdict::fail)] > 0 ||
+        counts[static_cast<int>(design_verdict::stopped)] > 0)
+        outcome.status = 2;
+    if (counts[static_cast<int>(design_verdict::unreadable)] > 0) outcome.status = 1;
+
+    if (options.json) {
+        nlohmann::ordered_json root;
+        root["designs"] = nlohmann::ordered_json::array();
+        for (const design_line& line : lines) {
+            nlohmann::ordered_json entry;
+            entry["file"] = line.file;
+            entry["kind"] = line.kind;
+            entry["verdict"] = verdict_word(line.verdict);
+            entry["message"] = line.message;
+            if (line.governing) {
+                entry["governing"] = check_name(*line.governing);
+                entry["ratio"] = line.governing->ratio;
+            }
+            root["designs"].push_back(entry);
+        }
+        nlohmann::ordered_json totals;
+        for (const design_verdict v : {design_verdict::pass, design_verdict::fail,
+                                       design_verdict::stopped, design_verdict::unreadable})
+            totals[verdict_word(v)] = counts[static_cast<int>(v)];
+        root["counts"] = totals;
+        outcome.text =
+            root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        return outcome;
+    }
+
+    std::size_t file_width = 0;
+    std::size_t kind_width = 0;
+    for (const design_line& line : lines) {
+        file_width = std::max(file_width, line.file.size());
+        kind_width = std::max(kind_width, line.kind.size());
+    }
+    file_width = std::max(file_width, std::string("DESIGN").size());
+    kind_width = std::max(kind_width, std::string("TYPE").size());
+    outcome.text = padded("DESIGN", file_width) + "  " + padded("TYPE", kind_width) + "  " +
+                   padded("VERDICT", 10) + "      RATIO  GOVERNING CHECK OR MESSAGE\n";
+    for (const design_line& line : lines) {
+        std::string text = padded(line.file, file_width) + "  " + padded(line.kind, kind_width) +
+                           "  " + padded(verdict_word(line.verdict), 10);
+        if (line.governing) {
+            char ratio[320];  // "%9.4f" of any double: at most 315 characters
+            std::snprintf(ratio, sizeof ratio, "%9.4f", line.governing->ratio);
+            text += std::string("  ") + ratio + "  " + check_name(*line.governing);
+        } else if (!line.message.empty()) {
+            text += "  " + line.message;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        outcome.text += text + "\n";
+    }
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "%zu %s: %ld PASS, %ld FAIL, %ld STOPPED, %ld UNREADABLE\n",
+                  lines.size(), lines.size() == 1 ? "design" : "designs", counts[0], counts[1],
+                  counts[2], counts[3]);
+    outcome.text += summary;
+    return outcome;
+}

@@ -1,0 +1,44 @@
+// qmr check: a verdict on each of many design files, one aligned line each,
+// and the counts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qmr/design_analysis.h"
+#include "qmr/design_verdicts.h"
+
+struct check_options {
+    bool json = false;
+    // Raised faces: the two rigidity indices join the checks.
+    bool rigidity = false;
+    std::optional<double> modulus_design_psi;   // absent: each design's flange_modulus
+    std::optional<double> modulus_ambient_psi;
+    double joint_efficiency = 1.0;  // blind flange: the E its thickness is held against
+};
+
+enum class design_verdict { pass, fail, stopped, unreadable };
+
+struct design_line {
+    std::string file;
+    std::string kind;              // type and category, e.g. "raised face, integral"
+    design_verdict verdict = design_verdict::unreadable;
+    std::string message;           // stopped or unreadable: the first message
+    std::optional<design_check> governing;
+};
+
+// Loads and analyses one design file with the answers and judges it: every
+// allowable check of the report (for a blind flange, its thickness against
+// the larger required thickness at the joint efficiency), and with
+// `rigidity` the rigidity indices of a raised face.  Shows nothing.
+design_line check_design(const std::string& file, const analysis_answers& answers,
+                         const check_options& options);
+
+struct check_outcome {
+    int status = 0;    // 0 all pass, 2 any fails or stops, 1 any unreadable
+    std::string text;  // the table and the counts, or a JSON object
+};
+
+check_outcome run_check(const std::vector<std::string>& files, const analysis_answers& answers,
+                        const check_options& options);

@@ -1,0 +1,129 @@
+#include "qmr/design_analysis.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "analysis/flange_design.h"
+#include "documents/design_file.h"
+
+namespace {
+
+std::string trim_blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool same_label(std::string_view label, std::string_view word) {
+    const std::string trimmed = trim_blanks(label);
+    if (trimmed.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(trimmed[i])) != word[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+command_line_prompt::command_line_prompt(const analysis_answers& answers, bool echo)
+    : answers_(answers), echo_(echo) {}
+
+void command_line_prompt::message_box(bell, const std::string& text) { show(prefix + text, true); }
+
+char command_line_prompt::question_box(bell, const std::string& text) {
+    show(text, true);
+    return 'O';
+}
+
+char command_line_prompt::dialog(bell, int, int, const std::vector<std::string>& lines,
+                                 const std::vector<prompt_button>& buttons) {
+    std::string joined;
+    for (const auto& line : lines) {
+        const std::string part = trim_blanks(line);
+        if (part.empty()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += part;
+    }
+    for (const auto& button : buttons) {
+        if (same_label(button.label, answers_.hub)) {
+            show(joined, false);
+            return button.hot;
+        }
+        if (same_label(button.label, answers_.bolt_area)) {
+            show(joined, true);
+            return button.hot;
+        }
+    }
+    show(joined, true);
+    return buttons.empty() ? 'O' : buttons.back().hot;
+}
+
+double command_line_prompt::ask_head_factor(double) { return answers_.head_factor; }
+
+void command_line_prompt::show(const std::string& line, bool fault) {
+    messages.push_back(line);
+    if (fault) faults.push_back(line);
+    if (echo_) {
+        std::fputs(line.c_str(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+bool open_design_for_analysis(const std::string& name, const analysis_answers& answers,
+                              command_line_prompt& answering) {
+    clear_inputs();
+    clear_results();
+    std::memset(description, 0, sizeof description);
+    analysis_mark = mark_blank;
+    set_prompt(&answering);
+    design_image image = current_design_image();
+    if (!read_design_file(name, image, [&](const std::string& line) { answering.message_box(bell::none, line); }))
+        return false;
+    load_design_image(image);
+    design_defined = 1;
+    external_moment = answers.moment_in_lb;
+    // As if typed at the head-factor prompt: the listed inputs show it for
+    // every type, though only a blind flange uses it.
+    head_factor = answers.head_factor;
+    return true;
+}
+
+std::string failure_reason(int error) {
+    if (error == EWOULDBLOCK)
+        return "locked by another program for " + std::to_string(design_lock_wait_ms / 1000) + " seconds";
+    return std::strerror(error);
+}
+
+bool read_design_file(const std::string& name, design_image& image,
+                      const std::function<void(const std::string&)>& tell) {
+    if (name.empty()) {
+        tell("the design file name is empty");
+        return false;
+    }
+    design_read_details details;
+    switch (read_design_image(name, image, details)) {
+    case design_read_status::loaded:
+        if (details.bytes_read < design_file_size) {
+            const std::string warning = name + ": warning: the file holds " + std::to_string(details.bytes_read) +
+                                        " bytes, not " + std::to_string(design_file_size) +
+                                        "; the fields past its end kept their defaults\n";
+            std::fputs(warning.c_str(), stderr);
+        }
+        return true;
+    case design_read_status::not_found:
+        // "File not found!" is the whole story only when there is no file.
+        tell(name + ": read_file: File not found!" +
+             (details.error == ENOENT ? std::string() : " (" + failure_reason(details.error) + ")"));
+        return false;
+    case design_read_status::not_design:
+        tell(name + ": Not a valid flange data file!");
+        return false;
+    case design_read_status::read_error:
+        tell(name + ": read_file: Error on read! (" + failure_reason(details.error) + ")");
+        return false;
+    }
+    return false;
+}

@@ -1,0 +1,68 @@
+// Analysing a design file from the command line: what the Open command and
+// the Analyze command do, with the command line's options answering the
+// questions the interactive program asks in its boxes.
+//
+// report, size and check all go through here, so that the three agree on
+// what a design's analysis is.  Everything works on the one current design
+// (analysis/flange_design.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/prompt.h"
+#include "documents/design_file.h"
+
+// The answers to the analyses' questions, as the options give them.
+struct analysis_answers {
+    double moment_in_lb = 0.0;      // the external moment, which no file stores
+    double head_factor = 0.3;       // UG-34 C, asked at every blind-flange run
+    std::string hub = "yes";        // a loose flange's hub question: yes or no
+    std::string bolt_area = "stop"; // bolting below the required area: ignore or stop
+};
+
+// Answers the analyses from the options.  Every message is kept in order;
+// with `echo` each also goes to standard error as it comes.
+class command_line_prompt final : public prompt_interface {
+public:
+    explicit command_line_prompt(const analysis_answers& answers, bool echo = true);
+
+    std::string prefix;  // put before message boxes (the file name while loading)
+    // Every message and question, in order, as one line each.
+    std::vector<std::string> messages;
+    // The messages that tell of a fault: all of them but the hub question,
+    // which every analysis of a loose flange asks.
+    std::vector<std::string> faults;
+
+    void message_box(bell, const std::string& text) override;
+    // The geometry listing: Okay, so that every message is shown.
+    char question_box(bell, const std::string& text) override;
+    char dialog(bell, int, int, const std::vector<std::string>& lines,
+                const std::vector<prompt_button>& buttons) override;
+    double ask_head_factor(double) override;
+
+private:
+    void show(const std::string& line, bool fault);
+    analysis_answers answers_;
+    bool echo_;
+};
+
+// Loads `name` as the Open command does (the stored output device gives way
+// to LPT1) and sets what the command line gives: the external moment, the
+// head factor, design_defined.  Answers false, after the prompt has told why
+// (read_design_file's line), when the file cannot be read as a design.
+bool open_design_for_analysis(const std::string& name, const analysis_answers& answers,
+                              command_line_prompt& answering);
+
+// Why a file operation failed (its errno), as the messages name it.
+std::string failure_reason(int error);
+
+// Reads the design file `name` over `image`.  A failure is told to `tell` as
+// one line naming the file, the message of read_file and the reason
+// ("a.qmr: read_file: File not found! (Is a directory)"), and answers
+// false.  A file cut short is read as far as it goes, with a warning on
+// standard error that the fields past its end kept what `image` held.
+bool read_design_file(const std::string& name, design_image& image,
+                      const std::function<void(const std::string&)>& tell);

@@ -1,0 +1,74 @@
+#include "qmr/design_verdicts.h"
+
+#include <cmath>
+
+#include "analysis/flange_design.h"
+#include "documents/report.h"
+
+namespace {
+
+constexpr std::int16_t type_raised_face = 2;
+
+std::string without_leader(const std::string& label) {
+    std::string text = label;
+    const auto arrow = text.rfind("===>");
+    if (arrow != std::string::npos) text.erase(arrow);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::vector<design_check> allowable_checks() {
+    const std::vector<report_check> printed = report_checks();
+    std::vector<design_check> checks;
+    const bool two_conditions = flange_design.flange_type == type_raised_face;
+    // The raised-face report lists six operating checks, then six for gasket
+    // seating.
+    const std::size_t operating_count = printed.size() / 2;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const report_check& c = printed[i];
+        std::string condition;
+        if (two_conditions) condition = i < operating_count ? "operating" : "gasket seating";
+        checks.push_back({without_leader(c.label), condition, c.value, c.allowable,
+                          c.value / c.allowable, c.pass});
+    }
+    return checks;
+}
+
+const design_check* governing_check(const std::vector<design_check>& checks) {
+    const design_check* governing = nullptr;
+    for (const design_check& check : checks) {
+        if (governing == nullptr) {
+            governing = &check;
+            continue;
+        }
+        if (std::isnan(governing->ratio)) continue;
+        if (std::isnan(check.ratio) || check.ratio > governing->ratio) governing = &check;
+    }
+    return governing;
+}
+
+std::string check_name(const design_check& check) {
+    return check.condition.empty() ? check.label : check.label + " (" + check.condition + ")";
+}
+
+const design_check* first_failure(const std::vector<design_check>& checks) {
+    for (const design_check& check : checks)
+        if (!check.pass) return &check;
+    return nullptr;
+}
+
+int joint_efficiency_index(double joint_efficiency) {
+    constexpr double efficiencies[analysis_results_record::joint_efficiency_count] = {
+        1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4};
+    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i)
+        if (efficiencies[i] == joint_efficiency) return i;
+    return -1;
+}
+
+required_cover required_cover_thickness(int index) {
+    const double operating = analysis_results.t_required_op[index];
+    const double seating = analysis_results.t_required_gs[index];
+    return seating > operating ? required_cover{seating, true} : required_cover{operating, false};
+}

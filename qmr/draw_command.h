@@ -1,0 +1,53 @@
+// qmr draw: the flange preview's views of a design file as an SVG document,
+// to scale in inches, for a calculation package.
+//
+// The figures are the preview window's own (documents/flange_drawing.h); the
+// document maps the view's world rectangle onto its viewBox with one user
+// unit per inch and sets its width and height in inches, so that it prints
+// to scale.  Strokes are one window pixel wide (the world's width / 543, the
+// window's 544 pixels across spanning 543 steps), dashed ones two pixels on
+// and two off, as the window shows them; the description is the title.
+#pragma once
+
+#include <string>
+
+#include "documents/flange_drawing.h"
+
+enum class draw_view {
+    front,   // the front view beside the side view or the section
+    detail,  // the enlarged half-section (flat or raised face only)
+};
+
+struct draw_outcome {
+    int status = 1;    // 0 drawn, 2 the design was refused, 1 unreadable file
+    std::string text;  // the SVG document when drawn
+};
+
+// Loads `design` as the Open command does, runs check_geometry (its
+// messages go to standard error, and a design that fails it draws nothing)
+// and composes the document.  A design of an unknown flange type, the
+// enlarged half-section of a blind flange, and a design whose world
+// rectangle has no size are refused with a message.
+draw_outcome run_draw(const std::string& design, draw_view view);
+
+// Collects the figures of one view and writes them as an SVG document.
+// Figures with a coordinate that is not finite are left out, as the window
+// leaves them out.
+class svg_drawing final : public drawing_interface {
+public:
+    void world(const drawing_world& rectangle_in) override;
+    void line(double x1_in, double y1_in, double x2_in, double y2_in, stroke_style style) override;
+    void rectangle(double x1_in, double y1_in, double x2_in, double y2_in,
+                   stroke_style style) override;
+    void ellipse(double x1_in, double y1_in, double x2_in, double y2_in) override;
+
+    // Whether the world rectangle has a finite, non-zero width and height.
+    bool has_size() const;
+    // The whole document, `title` (code page 437) as its title.
+    std::string document(const std::string& title) const;
+
+private:
+    void add(std::string element, stroke_style style);
+    drawing_world world_{0.0, 1.0, 0.0, 1.0, false};
+    std::string elements_;
+};

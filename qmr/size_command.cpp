@@ -1,0 +1,239 @@
+#include "qmr/size_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/flange_design.h"
+#include "qmr/command_output.h"
+
+namespace {
+
+constexpr std::int16_t type_blind = 0;
+constexpr long grid_value_limit = 1000000;
+
+// Exact, so that the line can be given to qmr set as it stands.
+std::string exact_text(double value) { return shortest_digits(value); }
+
+std::string ratio_text(double ratio) {
+    char text[320];  // "%.4f" of any double: at most 315 characters
+    std::snprintf(text, sizeof text, "%.4f", ratio);
+    return text;
+}
+
+nlohmann::ordered_json check_json(const design_check& check) {
+    nlohmann::ordered_json entry;
+    entry["label"] = check.label;
+    entry["condition"] = check.condition;
+    entry["value"] = check.value;
+    entry["allowable"] = check.allowable;
+    entry["ratio"] = check.ratio;
+    entry["verdict"] = check.pass ? "PASS" : "FAIL";
+    return entry;
+}
+
+std::string dumped(const nlohmann::ordered_json& root) {
+    return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// The blind flange: no thickness enters UG-34, so there is nothing to scan.
+size_outcome size_blind_flange(const std::string& design, const size_options& options,
+                               command_line_prompt& answering) {
+    size_outcome outcome;
+    const int index = joint_efficiency_index(options.joint_efficiency);
+    if (index < 0) {
+        say("qmr size: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
+        return outcome;
+    }
+    const analysis_outcome analysed = run_analysis_steps();
+    if (analysed != analysis_outcome::completed) {
+        for (const auto& fault : answering.faults) say(fault);
+        outcome.status = 2;
+        return outcome;
+    }
+    const required_cover cover = required_cover_thickness(index);
+    const double required = cover.thickness_in;
+    const double operating = analysis_results.t_required_op[index];
+    const double seating = analysis_results.t_required_gs[index];
+    const bool seating_governs = cover.seating_governs;
+    if (!std::isfinite(required)) {
+        say("qmr size: the required thickness cannot be computed from these inputs");
+        outcome.status = 2;
+        return outcome;
+    }
+    // The smallest grid value not below the requirement.
+    const double grid = std::ceil(required / options.step_in) * options.step_in;
+    double on_grid = grid < required ? grid + options.step_in : grid;
+    if (on_grid < options.step_in) on_grid = options.step_in;
+    outcome.status = 0;
+    outcome.thickness_in = on_grid;
+    char efficiency[16];
+    std::snprintf(efficiency, sizeof efficiency, "%.1f", options.joint_efficiency);
+    const char* governs = seating_governs ? "gasket seating" : "operating";
+    if (options.json) {
+        nlohmann::ordered_json root;
+        root["file"] = design;
+        root["flange_type"] = flange_design.flange_type;
+        root["found"] = true;
+        root["joint_efficiency"] = options.joint_efficiency;
+        root["t_required"] = required;
+        root["t_required_op"] = operating;
+        root["t_required_gs"] = seating;
+        root["governing"] = governs;
+        root["step"] = options.step_in;
+        root["flange_thickness"] = on_grid;
+        outcome.text = dumped(root);
+    } else {
+        char line[1024];  // room for any double in %.4f form (at most 315 characters)
+        std::snprintf(line, sizeof line,
+                      "blind flange: required thickness %.4f inch at E = %s (%s governs), "
+                      "flange_thickness=%s on the grid; the report's table gives the other joint "
+                      "efficiencies\n",
+                      required, efficiency, governs, exact_text(on_grid).c_str());
+        outcome.text = line;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+std::optional<long> grid_value_count(double step_in, double max_in, long limit) {
+    const double steps = std::floor(max_in / step_in);
+    if (!(steps <= static_cast<double>(limit) + 1.0)) return std::nullopt;
+    long count = steps < 0.0 ? 0 : static_cast<long>(steps);
+    // The values are computed as k * step: trim or extend by the one value
+    // the division may have rounded across.
+    while (count > 0 && static_cast<double>(count) * step_in > max_in) --count;
+    while (static_cast<double>(count + 1) * step_in <= max_in) ++count;
+    if (count > limit) return std::nullopt;
+    return count;
+}
+
+thickness_scan scan_flange_thickness(double step_in, double max_in, command_line_prompt& answering) {
+    thickness_scan scan;
+    const std::optional<long> count = grid_value_count(step_in, max_in, grid_value_limit);
+    const long last = count.value_or(0);
+    // With no grid value at all the first one is still tried, so that a
+    // refused design is told as refused.
+    for (long k = 1; k <= std::max(last, 1L); ++k) {
+        const double thickness = static_cast<double>(k) * step_in;
+        flange_design.flange_thickness = thickness;
+        design_defined = 1;
+        answering.messages.clear();
+        answering.faults.clear();
+        const analysis_outcome outcome = run_analysis_steps();
+        scan.thickness_in = thickness;
+        scan.outcome = outcome;
+        scan.faults = answering.faults;
+        scan.checks.clear();
+        if (outcome == analysis_outcome::not_defined || outcome == analysis_outcome::invalid_type ||
+            outcome == analysis_outcome::geometry_errors) {
+            scan.status = thickness_scan::result::refused;
+            return scan;
+        }
+        if (k > last) break;
+        if (outcome != analysis_outcome::completed) continue;
+        scan.checks = allowable_checks();
+        if (first_failure(scan.checks) == nullptr) {
+            scan.status = thickness_scan::result::found;
+            return scan;
+        }
+    }
+    scan.status = thickness_scan::result::none_passes;
+    if (last == 0) {
+        // Not refused, but nothing to scan: no message of the analysis applies.
+        scan.status = thickness_scan::result::refused;
+        scan.faults.clear();
+        scan.checks.clear();
+    }
+    return scan;
+}
+
+size_outcome run_size(const std::string& design, const analysis_answers& answers,
+                      const size_options& options) {
+    size_outcome outcome;
+    if (!(options.step_in > 0.0) || !std::isfinite(options.step_in)) {
+        say("qmr size: --step must be a positive number");
+        return outcome;
+    }
+    if (options.max_in && (!(*options.max_in > 0.0) || !std::isfinite(*options.max_in))) {
+        say("qmr size: --max must be a positive number");
+        return outcome;
+    }
+    command_line_prompt answering(answers, false);
+    if (!open_design_for_analysis(design, answers, answering)) {
+        for (const auto& fault : answering.faults) say(fault);
+        return outcome;
+    }
+    if (flange_design.flange_type == type_blind) return size_blind_flange(design, options, answering);
+
+    const double max_in = options.max_in.value_or(4.0 * flange_design.flange_od);
+    const std::optional<long> count = grid_value_count(options.step_in, max_in, grid_value_limit);
+    if (!count) {
+        say("qmr size: more than " + std::to_string(grid_value_limit) +
+            " grid values up to --max " + exact_text(max_in) + "; take a larger --step");
+        return outcome;
+    }
+    if (*count == 0 && options.max_in) {
+        say("qmr size: --max " + exact_text(max_in) + " is below one step (" +
+            exact_text(options.step_in) + ")");
+        return outcome;
+    }
+    const thickness_scan scan = scan_flange_thickness(options.step_in, max_in, answering);
+    const design_check* governing = governing_check(scan.checks);
+
+    nlohmann::ordered_json root;
+    root["file"] = design;
+    root["flange_type"] = flange_design.flange_type;
+    root["step"] = options.step_in;
+    root["max"] = max_in;
+    switch (scan.status) {
+    case thickness_scan::result::found:
+        outcome.status = 0;
+        outcome.thickness_in = scan.thickness_in;
+        root["found"] = true;
+        root["flange_thickness"] = scan.thickness_in;
+        if (governing != nullptr) root["governing"] = check_json(*governing);
+        root["checks"] = nlohmann::ordered_json::array();
+        for (const auto& check : scan.checks) root["checks"].push_back(check_json(check));
+        if (!options.json) {
+            outcome.text = "flange_thickness=" + exact_text(scan.thickness_in);
+            if (governing != nullptr)
+                outcome.text += "  governing: " + check_name(*governing) +
+                                "  ratio " + ratio_text(governing->ratio);
+            outcome.text += "\n";
+        }
+        break;
+    case thickness_scan::result::none_passes: {
+        outcome.status = 2;
+        root["found"] = false;
+        root["flange_thickness"] = scan.thickness_in;
+        const design_check* failing = first_failure(scan.checks);
+        std::string why;
+        if (scan.outcome != analysis_outcome::completed) {
+            why = "the analysis stops";
+            if (!scan.faults.empty()) why += ": " + scan.faults.front();
+            root["messages"] = scan.faults;
+        } else if (failing != nullptr) {
+            why = check_name(*failing) + " fails, ratio " + ratio_text(failing->ratio);
+            root["failing"] = check_json(*failing);
+        }
+        say("qmr size: no thickness up to " + exact_text(max_in) + " inch passes; at " +
+            exact_text(scan.thickness_in) + " inch " + why);
+        break;
+    }
+    case thickness_scan::result::refused:
+        outcome.status = 2;
+        root["found"] = false;
+        root["messages"] = scan.faults;
+        if (scan.faults.empty())
+            say("qmr size: no grid value below the default --max of " + exact_text(max_in) +
+                " inch (4 x the flange OD)");
+        for (const auto& fault : scan.faults) say(fault);
+        break;
+    }
+    if (options.json) outcome.text = dumped(root);
+    return outcome;
+}

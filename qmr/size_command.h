@@ -1,0 +1,52 @@
+// qmr size: the smallest flange thickness on a grid for which the analysis
+// completes and every allowable check of the report passes, or, for a blind
+// flange, the required cover thickness.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qmr/design_analysis.h"
+#include "qmr/design_verdicts.h"
+
+struct size_options {
+    double step_in = 0.0625;              // the grid: step, 2 step, 3 step, ...
+    std::optional<double> max_in;         // the last grid value; 4 x flange OD when absent
+    double joint_efficiency = 1.0;        // blind flange: one of 1.0, 0.9 ... 0.4
+    bool json = false;
+};
+
+// A scan of the current design's flange thickness over the grid.  The
+// analysis runs once per grid value, upward from one step; the checks need
+// not improve with thickness, so the first passing value is taken, not a
+// bisection's.
+struct thickness_scan {
+    enum class result { found, none_passes, refused } status = result::refused;
+    double thickness_in = 0.0;                 // found: the passing value; else the last tried
+    analysis_outcome outcome = analysis_outcome::not_defined;  // at thickness_in
+    std::vector<design_check> checks;          // at thickness_in, when the analysis completed
+    std::vector<std::string> faults;           // the analysis's messages at thickness_in
+};
+
+// Scans grid values k * step_in for k = 1, 2, ... while not above max_in,
+// on the loaded design (flange_design.flange_thickness ends at the last value
+// tried).  A design refused at the first value (an undefined design, an
+// unknown type, geometry errors: none of them depends on the thickness)
+// ends the scan as refused.  `answering` must be the installed prompt.
+thickness_scan scan_flange_thickness(double step_in, double max_in, command_line_prompt& answering);
+
+// The number of grid values from one step up to max_in (0 when max_in is
+// below one step), or nullopt when there would be more than `limit`.
+std::optional<long> grid_value_count(double step_in, double max_in, long limit);
+
+struct size_outcome {
+    int status = 1;                          // 0 found, 2 none passes or refused, 1 usage or file
+    std::string text;                        // for standard output
+    std::optional<double> thickness_in;      // what --write stores
+};
+
+// Loads `design`, runs the scan (or the blind-flange analysis) and composes
+// the answer: one line, or a JSON object.  Messages go to standard error.
+size_outcome run_size(const std::string& design, const analysis_answers& answers,
+                      const size_options& options);

@@ -1,0 +1,204 @@
+// qmr check: one aligned line per design with the verdict the report gives,
+// the counts, and the exit statuses.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qmr/tests/qmr_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qmr_process;
+
+const fs::path golden = fs::path(QUENMAR_SOURCE_DIR) / "documents" / "tests" / "golden";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+using check_command = examples_directory_test;
+
+TEST_F(check_command, each_flanged_example_gets_the_reports_verdict_and_its_highest_ratio) {
+    struct row {
+        const char* design;
+        const char* golden_report;
+        std::vector<std::string> options;
+    };
+    const row rows[] = {
+        {"raised_face_integral.qmr", "raised_face_integral.txt", {}},
+        {"raised_face_loose.qmr", "raised_face_loose_hub_yes.txt", {}},
+        {"raised_face_loose.qmr", "raised_face_loose_hub_no.txt", {"--hub", "no"}},
+        {"raised_face_lap_joint.qmr", "raised_face_lap_joint.txt", {}},
+        {"flat_face_integral.qmr", "flat_face_integral.txt", {}},
+        {"flat_face_lap_joint.qmr", "flat_face_lap_joint.txt", {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.golden_report);
+        std::vector<std::string> arguments = {"check", r.design, "--moment", "1000", "--json"};
+        arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+        const run_result checked = run(arguments);
+        const bool report_passes = contents(golden / r.golden_report).find("FAIL") == std::string::npos;
+        EXPECT_EQ(checked.status, report_passes ? 0 : 2);
+        const auto design = nlohmann::json::parse(checked.out)["designs"][0];
+        EXPECT_EQ(design["verdict"], report_passes ? "PASS" : "FAIL");
+
+        arguments[0] = "report";
+        const auto report = nlohmann::json::parse(run(arguments).out);
+        double highest = -1e300;
+        for (const auto& check : report["checks"])
+            highest = std::max(highest, check["value"].get<double>() / check["allowable"].get<double>());
+        EXPECT_EQ(design["ratio"].get<double>(), highest);
+    }
+}
+
+TEST_F(check_command, the_table_is_aligned_and_ends_with_the_counts) {
+    ASSERT_EQ(run({"new", "zero.qmr", "flange_type=2", "flange_category=1"}).status, 0);
+    const run_result checked = run({"check", "raised_face_loose.qmr", "zero.qmr", "missing.qmr",
+                                    "flat_face_integral.qmr", "--moment", "1000"});
+    EXPECT_EQ(checked.status, 1);
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 6u) << checked.out;
+    EXPECT_EQ(lines[5], "4 designs: 1 PASS, 1 FAIL, 1 STOPPED, 1 UNREADABLE");
+    struct row {
+        const char* file;
+        const char* kind;
+        const char* verdict;
+        const char* tail;
+    };
+    const row rows[] = {
+        {"raised_face_loose.qmr", "raised face, loose", "PASS", "Sh < 1.5 Sf or 1.5 Sn (gasket seating)"},
+        {"zero.qmr", "raised face, integral", "STOPPED", "Error: flange OD must be larger than ID."},
+        {"missing.qmr", "", "UNREADABLE", "read_file: File not found!"},
+        {"flat_face_integral.qmr", "flat face, integral", "FAIL", "Sr @BC < Sf"},
+    };
+    const std::size_t kind_column = lines[0].find("TYPE");
+    const std::size_t verdict_column = lines[0].find("VERDICT");
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i].file);
+        const std::string& line = lines[i + 1];
+        EXPECT_EQ(line.rfind(rows[i].file, 0), 0u) << line;
+        EXPECT_EQ(line.find(rows[i].kind), rows[i].kind[0] ? kind_column : 0u) << line;
+        EXPECT_EQ(line.find(rows[i].verdict, verdict_column), verdict_column) << line;
+        EXPECT_EQ(line.substr(line.size() - std::string(rows[i].tail).size()), rows[i].tail) << line;
+    }
+}
+
+TEST_F(check_command, the_count_line_speaks_of_one_design_in_the_singular) {
+    const run_result checked = run({"check", "raised_face_loose.qmr", "--moment", "1000"});
+    EXPECT_EQ(checked.status, 0);
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 3u) << checked.out;
+    EXPECT_EQ(lines[2], "1 design: 1 PASS, 0 FAIL, 0 STOPPED, 0 UNREADABLE");
+}
+
+// A ratio of any size is written whole.  J is inversely proportional to E:
+// at 1e-300 psi the gasket-seating J of the worked integral flange (0.30779
+// at 27.9e6 psi, the check calculation) is 27.9e306 times larger, some 308
+// digits before the point.
+TEST_F(check_command, a_ratio_of_any_size_is_written_whole) {
+    const run_result checked = run({"check", "raised_face_integral.qmr", "--moment", "1000",
+                                    "--rigidity", "--modulus", "1e-300"});
+    EXPECT_EQ(checked.status, 2);
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 3u) << checked.out;
+    const std::size_t verdict = lines[1].find("FAIL");
+    ASSERT_NE(verdict, std::string::npos) << lines[1];
+    const char* ratio_text = lines[1].c_str() + verdict + 4;
+    char* end = nullptr;
+    const double ratio = std::strtod(ratio_text, &end);
+    const double expected = 0x1.3b2debe0d2044p-2 * (27.9e6 / 1e-300);
+    EXPECT_NEAR(ratio / expected, 1.0, 1e-12) << lines[1];
+    EXPECT_EQ(std::string(end), "  J <= 1.0 (gasket seating)") << lines[1];
+}
+
+// At 5e-324 psi the index (0.30779 at 27.9e6 psi) is past the largest
+// double: a check without a value stops the design instead of failing it.
+TEST_F(check_command, a_rigidity_index_without_a_finite_value_stops_the_design) {
+    const run_result checked = run({"check", "raised_face_integral.qmr", "--moment", "1000",
+                                    "--rigidity", "--modulus", "5e-324", "--json"});
+    EXPECT_EQ(checked.status, 2);
+    const auto design = nlohmann::json::parse(checked.out)["designs"][0];
+    EXPECT_EQ(design["verdict"], "STOPPED");
+    EXPECT_EQ(design["message"], "Insufficient data: check input data!");
+    EXPECT_FALSE(design.contains("ratio"));
+}
+
+TEST_F(check_command, a_stopped_design_shows_its_first_fault_not_the_hub_question) {
+    // Twelve bolts of 0.3 sq.inch against the 4.4274 gasket seating needs.
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "bolt_area=0.3"}).status, 0);
+    const run_result checked = run({"check", "raised_face_loose.qmr", "--json"});
+    EXPECT_EQ(checked.status, 2);
+    const auto design = nlohmann::json::parse(checked.out)["designs"][0];
+    EXPECT_EQ(design["verdict"], "STOPPED");
+    EXPECT_EQ(design["message"], "The REQUIRED bolt area is greater than the available bolt area.");
+    EXPECT_EQ(checked.err, "");
+}
+
+TEST_F(check_command, a_blind_flange_is_held_against_its_required_thickness) {
+    // The worked cover needs 3.501 inch at E = 1.0 and 3.914 at E = 0.8
+    // (gasket seating).
+    struct row {
+        const char* thickness;
+        std::vector<std::string> options;
+        const char* verdict;
+    };
+    const row rows[] = {
+        {"3.5", {}, "FAIL"},
+        {"3.502", {}, "PASS"},
+        {"3.502", {"--efficiency", "0.8"}, "FAIL"},
+        {"3.915", {"--efficiency", "0.8"}, "PASS"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.thickness) + " " + std::to_string(r.options.size()));
+        ASSERT_EQ(run({"set", "blind_flange.qmr", std::string("flange_thickness=") + r.thickness}).status, 0);
+        std::vector<std::string> arguments = {"check", "blind_flange.qmr", "--json"};
+        arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+        const auto design = nlohmann::json::parse(run(arguments).out)["designs"][0];
+        EXPECT_EQ(design["verdict"], r.verdict);
+    }
+}
+
+TEST_F(check_command, rigidity_joins_the_checks_of_raised_faces) {
+    // The loose flange without its hub: J for gasket seating is 1.1005 at
+    // 27.9e6 psi (the check calculation); with allowables of 40000 psi every
+    // stress passes (the largest, St = 23057 psi for gasket seating).
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "flange_allowable=40000", "hub_allowable=40000"}).status, 0);
+    const run_result checked = run({"check", "raised_face_loose.qmr", "--hub", "no", "--moment",
+                                    "1000", "--rigidity", "--modulus", "27.9e6", "--json"});
+    const auto design = nlohmann::json::parse(checked.out)["designs"][0];
+    EXPECT_EQ(design["verdict"], "FAIL");
+    EXPECT_EQ(design["governing"], "J <= 1.0 (gasket seating)");
+    EXPECT_EQ(design["ratio"].get<double>(), 0x1.19b9702b803edp+0);
+}
+
+TEST_F(check_command, exit_statuses) {
+    struct row {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const row rows[] = {
+        {{"check", "raised_face_loose.qmr", "--moment", "1000"}, 0},
+        {{"check", "raised_face_loose.qmr", "raised_face_integral.qmr", "--moment", "1000"}, 2},
+        {{"check", "raised_face_loose.qmr", "missing.qmr"}, 1},
+        {{"check"}, 1},
+        {{"check", "raised_face_loose.qmr", "--moment", "x"}, 1},
+        {{"check", "raised_face_loose.qmr", "--efficiency", "0.75"}, 1},
+        {{"check", "raised_face_loose.qmr", "--rigidity", "--modulus", "-5"}, 1},
+    };
+    for (const auto& r : rows) {
+        std::string name;
+        for (const auto& a : r.arguments) name += a + " ";
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run(r.arguments).status, r.status);
+    }
+}
+
+}  // namespace

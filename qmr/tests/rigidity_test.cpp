@@ -1,0 +1,240 @@
+// The flange rigidity index against the independent check calculation
+// (tools/rigidity_check_calc.py, whose output the hex figures are), and the
+// section qmr report --rigidity appends.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/flange_design.h"
+#include "testing/worked_designs.h"
+#include "qmr/design_analysis.h"
+#include "qmr/rigidity.h"
+#include "qmr/tests/qmr_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qmr_process;
+
+struct rigidity_case {
+    const char* name;
+    std::int16_t category;
+    bool hub;
+    double g0, g1, hub_length;
+    double moment_in_lb;
+    double modulus_design_psi, modulus_ambient_psi;
+    double J_operating, J_seating;
+};
+
+const rigidity_case rigidity_cases[] = {
+    {"integral", 1, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 27.9e6, 0x1.329e194c37befp-3,
+     0x1.3b2debe0d2044p-2},
+    {"integral, two moduli", 1, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 29.4e6, 0x1.329e194c37befp-3,
+     0x1.2b194af215ab3p-2},
+    {"integral, tapered hub", 1, true, 0.4, 1.2, 1.0, 1000.0, 27.9e6, 29.4e6,
+     0x1.87e4506cda234p-3, 0x1.845281cd3c2ebp-2},
+    {"integral, both moments negative", 1, true, 0.5, 1.0, 2.0, -500000.0, 27.9e6, 29.4e6,
+     0x1.6201e75c2a26ap-2, 0x1.6caafa88a2b52p-3},
+    {"loose with hub", 2, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 27.9e6, 0x1.198d9dccd773ap-2,
+     0x1.0c87c8c34d482p-1},
+    {"loose with hub, two moduli", 2, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 29.4e6,
+     0x1.198d9dccd773ap-2, 0x1.fda8e58792ad7p-2},
+    {"loose without hub", 2, false, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 27.9e6, 0x1.2763131f5fc7ap-1,
+     0x1.19b9702b803edp+0},
+    {"lap joint", 3, false, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 29.4e6, 0x1.2049b3d6f7903p-1,
+     0x1.0b59c5e0237f8p+0},
+    {"lap joint, one modulus", 3, false, 0.5, 1.0, 2.0, 1000.0, 2.9e7, 2.9e7, 0x1.155a53dc0df3cp-1,
+     0x1.0f09cc22c9f24p+0},
+};
+
+TEST(flange_rigidity, agrees_with_the_check_calculation_to_the_bit) {
+    for (const rigidity_case& c : rigidity_cases) {
+        SCOPED_TRACE(c.name);
+        load_raised_face_example();
+        flange_design.flange_category = c.category;
+        flange_design.g0 = c.g0;
+        flange_design.g1 = c.g1;
+        flange_design.hub_length = c.hub_length;
+        external_moment = c.moment_in_lb;
+        analysis_answers answers;
+        answers.hub = c.hub ? "yes" : "no";
+        command_line_prompt quiet(answers, false);
+        set_prompt(&quiet);
+        ASSERT_EQ(run_analysis_steps(), analysis_outcome::completed);
+        ASSERT_TRUE(rigidity_applies());
+        const flange_rigidity r =
+            compute_flange_rigidity(c.modulus_design_psi, c.modulus_ambient_psi, c.hub);
+        set_prompt(nullptr);
+        EXPECT_EQ(r.operating.J, c.J_operating);
+        EXPECT_EQ(r.seating.J, c.J_seating);
+        EXPECT_EQ(r.operating.pass, c.J_operating <= 1.0);
+        EXPECT_EQ(r.seating.pass, c.J_seating <= 1.0);
+        EXPECT_EQ(r.factor_K, c.category == 1 ? 0.3 : 0.2);
+        EXPECT_EQ(r.operating.modulus_psi, c.modulus_design_psi);
+        EXPECT_EQ(r.seating.modulus_psi, c.modulus_ambient_psi);
+    }
+}
+
+TEST(flange_rigidity, applies_to_raised_faces_only) {
+    load_flat_face_example();
+    EXPECT_FALSE(rigidity_applies());
+    load_blind_flange_example();
+    EXPECT_FALSE(rigidity_applies());
+    load_raised_face_example();
+    EXPECT_TRUE(rigidity_applies());
+}
+
+using report_rigidity = examples_directory_test;
+
+const fs::path golden = fs::path(QUENMAR_SOURCE_DIR) / "documents" / "tests" / "golden";
+
+TEST_F(report_rigidity, the_section_follows_the_unchanged_report) {
+    const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000",
+                                   "--rigidity", "--modulus", "27.9e6,29.4e6"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string report = contents(golden / "raised_face_integral.txt");
+    ASSERT_EQ(result.out.substr(0, report.size()), report);
+    // J = 0.1497 and 0.2921 from the check calculation.
+    EXPECT_EQ(result.out.substr(report.size()),
+              "\n"
+              "FLANGE RIGIDITY, APPENDIX 2 (2-14): integral flange, KI = 0.3\n"
+              "\n"
+              "RIGIDITY                     OPERATING CONDITION    GASKET SEATING\n"
+              "                             -------------------    --------------\n"
+              "E  = modulus of elasticity  =       27900000 psi      29400000 psi\n"
+              "Mo = total moment           =         151400 in-lb      311255 in-lb\n"
+              "J  = rigidity index         =          0.150             0.292\n"
+              "\n"
+              "Operating Conditions:\n"
+              "J <= 1.0                ===>PASS\n"
+              "Gasket Seating:\n"
+              "J <= 1.0                ===>PASS\n");
+}
+
+// However large J grows, each figure is written whole and every line keeps
+// its end.  J is inversely proportional to E, so at 1e-300 psi the worked
+// integral flange's indices (0.14972 and 0.30779 at 27.9e6 psi, the check
+// calculation) are 27.9e306 times larger: over 300 digits each.
+TEST_F(report_rigidity, figures_of_any_size_are_written_whole) {
+    const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000",
+                                   "--rigidity", "--modulus", "1e-300"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string report = contents(golden / "raised_face_integral.txt");
+    ASSERT_EQ(result.out.substr(0, report.size()), report);
+    std::vector<std::string> lines;
+    std::istringstream section(result.out.substr(report.size()));
+    for (std::string line; std::getline(section, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 13u) << result.out.substr(report.size());
+    const std::string J_line = "J  = rigidity index         =";
+    ASSERT_EQ(lines[7].rfind(J_line, 0), 0u) << lines[7];
+    char* end = nullptr;
+    const double operating = std::strtod(lines[7].c_str() + J_line.size(), &end);
+    const double seating = std::strtod(end, &end);
+    EXPECT_EQ(std::string(end), "");
+    const double scale = 27.9e6 / 1e-300;
+    EXPECT_NEAR(operating / (0x1.329e194c37befp-3 * scale), 1.0, 1e-12);
+    EXPECT_NEAR(seating / (0x1.3b2debe0d2044p-2 * scale), 1.0, 1e-12);
+    EXPECT_EQ(lines[9], "Operating Conditions:");
+    EXPECT_EQ(lines[10], "J <= 1.0                ===>FAIL");
+    EXPECT_EQ(lines[11], "Gasket Seating:");
+    EXPECT_EQ(lines[12], "J <= 1.0                ===>FAIL");
+}
+
+// Below some 1e-316 psi the index of the worked integral flange (0.30779 at
+// 27.9e6 psi) is past the largest double: the check has no value, so the
+// command stops as an analysis with a non-finite result stops.
+TEST_F(report_rigidity, an_index_without_a_finite_value_stops_the_report) {
+    const char* const stop = "Insufficient data: check input data!";
+    const run_result text = run({"report", "raised_face_integral.qmr", "--moment", "1000",
+                                 "--rigidity", "--modulus", "5e-324"});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, std::string(stop) + "\n");
+    const run_result json = run({"report", "raised_face_integral.qmr", "--moment", "1000",
+                                 "--rigidity", "--modulus", "27.9e6,5e-324", "--json"});
+    EXPECT_EQ(json.status, 2);
+    const auto root = nlohmann::json::parse(json.out);
+    EXPECT_EQ(root["outcome"], "stopped");
+    EXPECT_FALSE(root.contains("rigidity"));
+    EXPECT_FALSE(root.contains("results"));
+    EXPECT_EQ(root["messages"], nlohmann::json::array({stop}));
+}
+
+TEST_F(report_rigidity, json_and_the_moduli_it_takes) {
+    struct row {
+        std::vector<std::string> arguments;
+        double E_design, E_ambient, J_op, J_gs;
+        const char* seating_verdict;
+    };
+    const row rows[] = {
+        // One modulus stands for both temperatures.
+        {{"raised_face_lap_joint.qmr", "--modulus", "27.9e6"}, 27.9e6, 27.9e6,
+         0x1.2049b3d6f7903p-1, 0x1.19b9702b803edp+0, "FAIL"},
+        // Without --modulus: the design's flange_modulus, 2.9e7.
+        {{"raised_face_lap_joint.qmr"}, 2.9e7, 2.9e7, 0x1.155a53dc0df3cp-1, 0x1.0f09cc22c9f24p+0,
+         "FAIL"},
+        {{"raised_face_loose.qmr", "--hub", "no", "--modulus", "27.9e6"}, 27.9e6, 27.9e6,
+         0x1.2763131f5fc7ap-1, 0x1.19b9702b803edp+0, "FAIL"},
+        {{"raised_face_loose.qmr", "--modulus", "27.9e6,29.4e6"}, 27.9e6, 29.4e6,
+         0x1.198d9dccd773ap-2, 0x1.fda8e58792ad7p-2, "PASS"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments.front() + " " + std::to_string(r.arguments.size()));
+        std::vector<std::string> arguments = {"report"};
+        arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+        for (const char* a : {"--moment", "1000", "--rigidity", "--json"}) arguments.push_back(a);
+        const run_result result = run(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto rigidity = nlohmann::json::parse(result.out)["rigidity"];
+        EXPECT_EQ(rigidity["applies"], true);
+        EXPECT_EQ(rigidity["operating"]["modulus"].get<double>(), r.E_design);
+        EXPECT_EQ(rigidity["gasket_seating"]["modulus"].get<double>(), r.E_ambient);
+        EXPECT_EQ(rigidity["operating"]["J"].get<double>(), r.J_op);
+        EXPECT_EQ(rigidity["gasket_seating"]["J"].get<double>(), r.J_gs);
+        EXPECT_EQ(rigidity["operating"]["limit"].get<double>(), 1.0);
+        EXPECT_EQ(rigidity["gasket_seating"]["verdict"], r.seating_verdict);
+    }
+}
+
+TEST_F(report_rigidity, other_types_and_refusals) {
+    // Flat face and blind flange: the report as it is, and a note.
+    for (const char* design : {"flat_face_integral.qmr", "blind_flange.qmr"}) {
+        SCOPED_TRACE(design);
+        const run_result result = run({"report", design, "--moment", "1000", "--rigidity"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, run({"report", design, "--moment", "1000"}).out);
+        EXPECT_NE(result.err.find("does not apply"), std::string::npos) << result.err;
+    }
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "flange_modulus=0"}).status, 0);
+    struct row {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const row rows[] = {
+        {{"raised_face_integral.qmr", "--rigidity"}, "--modulus"},
+        {{"raised_face_integral.qmr", "--rigidity", "--modulus", "abc"}, "--modulus"},
+        {{"raised_face_integral.qmr", "--rigidity", "--modulus", "0"}, "--modulus"},
+        {{"raised_face_integral.qmr", "--rigidity", "--modulus", "27.9e6,-1"}, "--modulus"},
+        {{"raised_face_integral.qmr", "--rigidity", "--modulus", "27.9e6,"}, "--modulus"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.arguments.back());
+        std::vector<std::string> arguments = {"report"};
+        arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+        const run_result result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    const run_result without_rigidity = run({"report", "raised_face_integral.qmr", "--modulus", "27.9e6"});
+    EXPECT_EQ(without_rigidity.status, 1);
+    EXPECT_NE(without_rigidity.err.find("--rigidity"), std::string::npos) << without_rigidity.err;
+}
+
+}  // namespace

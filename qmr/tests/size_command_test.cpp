@@ -1,0 +1,217 @@
+// qmr size: the thickness it finds passes every check of the report while
+// one step thinner does not; the grid; the exit statuses.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qmr/size_command.h"
+#include "qmr/tests/qmr_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qmr_process;
+
+class size_command : public examples_directory_test {
+protected:
+    // What the report says of `design`: whether it completed and whether
+    // every check passed.
+    struct verdict {
+        int status;
+        bool all_pass;
+    };
+    verdict report_verdict(const std::string& design) {
+        const run_result result = run({"report", design, "--moment", "1000", "--json"});
+        const auto root = nlohmann::json::parse(result.out);
+        bool all_pass = root.contains("checks") && !root["checks"].empty();
+        if (all_pass)
+            for (const auto& check : root["checks"]) all_pass = all_pass && check["verdict"] == "PASS";
+        return {result.status, all_pass};
+    }
+};
+
+TEST_F(size_command, the_thickness_found_passes_and_one_step_thinner_does_not) {
+    const char* const designs[] = {"raised_face_integral.qmr", "raised_face_loose.qmr",
+                                   "raised_face_lap_joint.qmr", "flat_face_integral.qmr",
+                                   "flat_face_lap_joint.qmr"};
+    for (const char* design : designs) {
+        SCOPED_TRACE(design);
+        const run_result sized = run({"size", design, "--moment", "1000", "--json"});
+        ASSERT_EQ(sized.status, 0) << sized.err;
+        const auto found = nlohmann::json::parse(sized.out);
+        ASSERT_TRUE(found["found"].get<bool>());
+        const double thickness = found["flange_thickness"];
+        const double step = found["step"];
+        // The search does not change the file.
+        EXPECT_EQ(contents(directory / design), contents(fs::path(QUENMAR_SOURCE_DIR) / "examples" / design));
+
+        std::ostringstream value;
+        value.precision(17);
+        value << thickness;
+        ASSERT_EQ(run({"set", design, "flange_thickness=" + value.str()}).status, 0);
+        const verdict at_found = report_verdict(design);
+        EXPECT_EQ(at_found.status, 0);
+        EXPECT_TRUE(at_found.all_pass);
+
+        std::ostringstream thinner;
+        thinner.precision(17);
+        thinner << thickness - step;
+        ASSERT_EQ(run({"set", design, "flange_thickness=" + thinner.str()}).status, 0);
+        const verdict below = report_verdict(design);
+        EXPECT_TRUE(below.status != 0 || !below.all_pass);
+    }
+}
+
+TEST_F(size_command, the_line_names_the_thickness_and_the_governing_check) {
+    const run_result sized = run({"size", "raised_face_integral.qmr", "--moment", "1000"});
+    ASSERT_EQ(sized.status, 0);
+    const auto found = nlohmann::json::parse(
+        run({"size", "raised_face_integral.qmr", "--moment", "1000", "--json"}).out);
+    // One line, the thickness as qmr set takes it, then the governing check:
+    // the highest of the ratios listed.
+    EXPECT_EQ(sized.out.rfind("flange_thickness=", 0), 0u) << sized.out;
+    EXPECT_EQ(std::count(sized.out.begin(), sized.out.end(), '\n'), 1);
+    double highest = -1e300;
+    std::string label;
+    for (const auto& check : found["checks"]) {
+        EXPECT_EQ(check["verdict"], "PASS");
+        const double ratio = check["value"].get<double>() / check["allowable"].get<double>();
+        if (ratio > highest) highest = ratio, label = check["label"];
+    }
+    EXPECT_EQ(found["governing"]["label"], label);
+    EXPECT_DOUBLE_EQ(found["governing"]["ratio"].get<double>(), highest);
+    EXPECT_NE(sized.out.find("governing: " + label), std::string::npos) << sized.out;
+    EXPECT_LT(highest, 1.0);
+}
+
+TEST_F(size_command, write_stores_the_thickness_and_nothing_else) {
+    const std::string before = run({"show", "raised_face_loose.qmr"}).out;
+    const run_result sized = run({"size", "raised_face_loose.qmr", "--moment", "1000", "--write"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    // The line's first word is the field as qmr show lists it.
+    const std::string stored_line = sized.out.substr(0, sized.out.find(' ')) + "\n";
+    ASSERT_EQ(stored_line.rfind("flange_thickness=", 0), 0u) << sized.out;
+    std::string expected = before;
+    const std::string old_line = "flange_thickness=2\n";
+    ASSERT_NE(expected.find(old_line), std::string::npos);
+    expected.replace(expected.find(old_line), old_line.size(), stored_line);
+    EXPECT_EQ(run({"show", "raised_face_loose.qmr"}).out, expected);
+}
+
+TEST_F(size_command, a_blind_flange_gets_the_larger_required_thickness) {
+    // The worked blind flange needs 1.408 inch operating and 3.501 inch for
+    // gasket seating at E = 1.0, and 2.226 and 5.536 at E = 0.4.
+    struct row {
+        std::vector<std::string> options;
+        double required_low, required_high, on_grid;
+    };
+    const row rows[] = {
+        {{}, 3.5005, 3.5015, 3.5625},
+        {{"--efficiency", "0.4"}, 5.5355, 5.5365, 5.5625},
+        {{"--efficiency", "0.4", "--step", "0.125"}, 5.5355, 5.5365, 5.625},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> arguments = {"size", "blind_flange.qmr", "--json"};
+        arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+        const run_result sized = run(arguments);
+        ASSERT_EQ(sized.status, 0) << sized.err;
+        const auto found = nlohmann::json::parse(sized.out);
+        EXPECT_EQ(found["governing"], "gasket seating");
+        EXPECT_GT(found["t_required"].get<double>(), r.required_low);
+        EXPECT_LT(found["t_required"].get<double>(), r.required_high);
+        EXPECT_EQ(found["flange_thickness"].get<double>(), r.on_grid);
+    }
+    const run_result line = run({"size", "blind_flange.qmr"});
+    EXPECT_NE(line.out.find("the report's table gives the other joint efficiencies"), std::string::npos);
+    EXPECT_EQ(run({"size", "blind_flange.qmr", "--efficiency", "0.75"}).status, 1);
+}
+
+// Figures of any size are written whole, and the line keeps its end.
+TEST_F(size_command, figures_of_any_size_are_written_whole) {
+    // The worked cover (W_gs = 505342.5 lb, G = 11.75 inch, hG = 2.625 inch)
+    // with an allowable of 1e-290 psi instead of 17500 needs for gasket
+    // seating at E = 1.0 t = G sqrt(1.9 W_gs hG / (S G^3)), 149 digits.
+    ASSERT_EQ(run({"set", "blind_flange.qmr", "flange_allowable=1e-290"}).status, 0);
+    const run_result blind = run({"size", "blind_flange.qmr"});
+    ASSERT_EQ(blind.status, 0) << blind.err;
+    const std::string lead = "blind flange: required thickness ";
+    ASSERT_EQ(blind.out.rfind(lead, 0), 0u) << blind.out;
+    const double required = std::strtod(blind.out.c_str() + lead.size(), nullptr);
+    const double G = 11.75;
+    EXPECT_NEAR(required / (G * std::sqrt(1.9 * 505342.5 * 2.625 / (1e-290 * G * G * G))), 1.0,
+                1e-9);
+    const std::string tail = "the report's table gives the other joint efficiencies\n";
+    ASSERT_GE(blind.out.size(), tail.size());
+    EXPECT_EQ(blind.out.substr(blind.out.size() - tail.size()), tail) << blind.out;
+
+    // A hub allowable of 1e-290 psi: no thickness passes, and the stress
+    // that fails at --max, some thousands of psi, stands over 1e290 times
+    // its limit.
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "hub_allowable=1e-290"}).status, 0);
+    const run_result failing = run({"size", "raised_face_integral.qmr", "--max", "1"});
+    EXPECT_EQ(failing.status, 2);
+    const std::size_t at = failing.err.find(", ratio ");
+    ASSERT_NE(at, std::string::npos) << failing.err;
+    char* end = nullptr;
+    const double ratio = std::strtod(failing.err.c_str() + at + 8, &end);
+    EXPECT_GT(ratio, 1e293) << failing.err;
+    EXPECT_EQ(std::string(end), "\n") << failing.err;
+}
+
+TEST_F(size_command, exit_statuses) {
+    ASSERT_EQ(run({"new", "zero.qmr", "flange_type=2", "flange_category=1"}).status, 0);
+    struct row {
+        std::vector<std::string> arguments;
+        int status;
+        std::string in_message;
+    };
+    const row rows[] = {
+        // 1 inch is too thin for the worked raised face: the stress that
+        // still fails there is named.
+        {{"size", "raised_face_integral.qmr", "--moment", "1000", "--max", "1"}, 2, "at 1 inch "},
+        {{"size", "zero.qmr"}, 2, "Error: flange OD must be larger than ID."},
+        {{"size", "missing.qmr"}, 1, "missing.qmr: read_file: File not found!"},
+        {{"size", "raised_face_integral.qmr", "--step", "0"}, 1, "--step"},
+        {{"size", "raised_face_integral.qmr", "--step", "-1"}, 1, "--step"},
+        {{"size", "raised_face_integral.qmr", "--max", "abc"}, 1, "--max"},
+        {{"size", "raised_face_integral.qmr", "--max", "0.05"}, 1, "below one step"},
+        {{"size", "raised_face_integral.qmr", "--step", "1e-9"}, 1, "--step"},
+    };
+    for (const auto& r : rows) {
+        std::string name;
+        for (const auto& a : r.arguments) name += a + " ";
+        SCOPED_TRACE(name);
+        const run_result result = run(r.arguments);
+        EXPECT_EQ(result.status, r.status) << result.err;
+        EXPECT_NE(result.err.find(r.in_message), std::string::npos) << result.err;
+    }
+    // A stop at every grid value: bolting that is never enough.
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "bolt_area=0.1"}).status, 0);
+    const run_result stopped = run({"size", "raised_face_integral.qmr", "--max", "3"});
+    EXPECT_EQ(stopped.status, 2);
+    EXPECT_NE(stopped.err.find("The REQUIRED bolt area is greater"), std::string::npos) << stopped.err;
+}
+
+TEST(grid_value_count, counts_k_times_step_not_above_max) {
+    struct row {
+        double step, max;
+        std::optional<long> count;
+    };
+    const row rows[] = {
+        {0.0625, 62.5, 1000}, {0.0625, 0.0625, 1}, {0.0625, 0.06, 0},
+        {0.0625, 80.0, 1280}, {0.1, 0.3, 2},  // 3 x 0.1 is above 0.3 in binary
+        {0.1, 0.30000000000000004, 3}, {1e-9, 1.0, std::nullopt},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.step) + " up to " + std::to_string(r.max));
+        EXPECT_EQ(grid_value_count(r.step, r.max, 1000000), r.count);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "quenmar/desktop.h"
+
+#include "quenmar/command_table.h"
+#include "quenmar/globals.h"
+#include "ui/events.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr unsigned char medium_shade = 177;
+
+}  // namespace
+
+void draw_work_area() { fill_block(3, 1, 30, 72, medium_shade, 7, 7); }
+
+void draw_title_row() {
+    mouse_hide();
+    fill_block(1, 1, 1, 80, medium_shade, 1, 11);
+    draw_text_centred(1, 40, title_text, 7, 1);
+    mouse_show();
+}
+
+void draw_desktop() {
+    mouse_hide();
+    draw_work_area();
+    draw_title_row();
+    fill_block(3, 73, 30, 80, medium_shade, 1, 11);
+    draw_icons(icon_count, icon_bar);
+    mouse_show();
+}
