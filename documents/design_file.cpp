@@ -8,7 +8,8 @@
 
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
+#include "platform/file_replace.h"
 
 namespace {
 

@@ -23,7 +23,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_services.h"
+#include "platform/file_lock.h"
+#include "platform/file_replace.h"
 
 constexpr std::size_t design_file_size = 296;
 constexpr std::size_t design_magic_size = 19;
@@ -70,7 +71,7 @@ design_read_status read_design_image(const std::string& name, design_image& imag
                                      special_file_opening opening = special_file_opening::waiting);
 design_read_status read_design_image(const std::string& name, design_image& image);
 
-// Writes `image` to `name` as replace_file does (platform/file_services.h):
+// Writes `image` to `name` as replace_file does (platform/file_replace.h):
 // never leaving a damaged file behind, an old file untouched on any failure,
 // permissions and symbolic links kept, a file the user may not write
 // refused; create_only refuses an existing name (EEXIST), and of several

@@ -7,7 +7,7 @@
 
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
 
 namespace {
 

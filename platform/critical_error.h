@@ -1,8 +1,10 @@
 // The critical-error hook: what the program does when a file or device
 // operation fails at the device level.
 //
-// What: one program-wide handler, asked by the file services
-// (platform/file_services.h) whenever an operation fails with a device-level
+// What: one program-wide handler, asked by the file services (the file
+// handle, the file names, the whole-file replace: platform/file_handle.h,
+// platform/file_names.h, platform/file_replace.h) and the device and
+// directory services whenever an operation fails with a device-level
 // error: a read-only file system, a missing device or medium, an I/O error.
 // It answers retry, ignore, fail or terminate, and the service does what it
 // says.  Ordinary failures (no such file, permission denied, disk full) are

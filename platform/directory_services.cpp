@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/critical_error.h"
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 //
 // Who: the file selector (ui/file_selector.h) and the Open command
 // (quenmar/file_commands.h); tests through file_fault_injection's list
-// operation (platform/file_services.h), matched on the path as passed.
+// operation (platform/file_fault_injection.h), matched on the path as passed.
 #pragma once
 
 #include <string>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
 
 int read_line(platform_file* file, char* buffer, int max, int skip_rest) {
     if (buffer == nullptr || max < 0) return -1;

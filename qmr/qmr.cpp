@@ -52,7 +52,8 @@
 #include "documents/number_text.h"
 #include "documents/report.h"
 #include "platform/code_page_437.h"
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
+#include "platform/file_replace.h"
 
 #ifndef QUENMAR_VERSION
 #define QUENMAR_VERSION "4.01"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "quenmar/data_folder.h"
-#include "platform/file_services.h"
+#include "platform/file_search.h"
 #include "ui/message.h"
 #include "ui/text_viewer.h"
 

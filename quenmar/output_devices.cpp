@@ -10,7 +10,7 @@
 #include "quenmar/globals.h"
 #include "documents/report.h"
 #include "platform/device_services.h"
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
 #include "platform/text_lines.h"
 #include "ui/choice_list.h"
 #include "ui/events.h"

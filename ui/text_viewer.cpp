@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
 #include "platform/text_lines.h"
 #include "ui/events.h"
 #include "ui/message.h"

@@ -22,7 +22,8 @@
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 #include "platform/critical_error.h"
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
+#include "platform/file_replace.h"
 #include "testing/file_text.h"
 #include "testing/time_bound.h"
 

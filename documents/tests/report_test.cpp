@@ -31,7 +31,8 @@
 #include "analysis/prompt.h"
 #include "testing/worked_designs.h"
 #include "platform/critical_error.h"
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
+#include "platform/file_handle.h"
 #include "testing/time_bound.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
 #include "platform/text_lines.h"
 
 namespace {

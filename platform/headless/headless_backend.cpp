@@ -12,7 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
+#include "platform/file_handle.h"
 #include "platform/graphics_surface.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/critical_error.h"
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
 #include "testing/permissions_enforced.h"
 #include "testing/scripted_critical_errors.h"
 

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "platform/critical_error.h"
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
+#include "platform/file_handle.h"
 #include "platform/font_cp437.h"
 #include "platform/graphics_surface.h"
 #include "platform/keyboard.h"

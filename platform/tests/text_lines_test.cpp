@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/critical_error.h"
-#include "platform/file_services.h"
+#include "platform/file_handle.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "analysis/flange_design.h"
 #include "quenmar/globals.h"
 #include "documents/report.h"
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
 #include "platform/keyboard.h"
 #include "testing/file_text.h"
 #include "testing/probe_backend.h"

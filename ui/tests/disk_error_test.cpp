@@ -13,7 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/critical_error.h"
-#include "platform/file_services.h"
+#include "platform/file_fault_injection.h"
+#include "platform/file_handle.h"
 #include "testing/probe_backend.h"
 #include "ui/events.h"
 #include "ui/screen.h"

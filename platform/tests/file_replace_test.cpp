@@ -1,0 +1,83 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/critical_error.h"
+#include "platform/tests/file_services_fixture.h"
+#include "testing/time_bound.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class file_replace : public file_services_fixture {};
+
+// Everything a FIFO's reader gets until the writers are gone.
+std::string drain(int reader) {
+    std::string bytes;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        if (n <= 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// A FIFO is written in place.  Without waiting, one that nobody reads is a
+// device that is not ready, at once; one with a reader gets the bytes.
+// Waiting (qmr's output), the write waits for the reader that comes later.
+TEST_F(file_replace, a_fifo_is_replaced_in_place_waiting_for_its_reader_only_when_asked) {
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const time_bound_outcome alone = run_within_seconds(5, [&] {
+        int error = 0;
+        if (replace_file(fifo, "design", file_mode::binary, replace_mode::replace, error,
+                         special_file_opening::without_waiting))
+            return 1;
+        if (error != ENXIO) return 2;
+        return codes == std::vector<int>{critical_drive_not_ready} ? 0 : 3;
+    });
+    EXPECT_FALSE(alone.timed_out) << "the open waited for a reader";
+    EXPECT_EQ(alone.exit_status, 0) << describe(alone) << " (1 written, 2 other errno, 3 other hook codes)";
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    int error = 0;
+    EXPECT_TRUE(replace_file(fifo, "line\n", file_mode::text, replace_mode::replace, error,
+                             special_file_opening::without_waiting));
+    EXPECT_EQ(drain(reader), "line\r\n");
+    ::close(reader);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(5);
+        int child_error = 0;
+        ::_exit(replace_file(fifo, "later", file_mode::binary, replace_mode::replace, child_error) ? 0 : 1);
+    }
+    ::usleep(200 * 1000);
+    int status = 0;
+    // A child already gone did not wait; opening the other end would then
+    // wait for a writer that never comes.
+    ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the write did not wait for a reader";
+    const int late_reader = ::open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(late_reader, 0);
+    EXPECT_EQ(drain(late_reader), "later");
+    ::close(late_reader);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(codes.empty());
+}
+
+}  // namespace
