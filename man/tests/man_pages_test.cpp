@@ -48,8 +48,8 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 const char* const page_names[] = {"quenmar.1", "qmr.1", "kettro.1"};
 
 TEST(man_pages, render_without_warnings) {
-    ASSERT_STRNE(GROFF_EXECUTABLE, "") << "groff not found: install groff-base (tools/debian-packages)";
-    ASSERT_STRNE(MAN_EXECUTABLE, "") << "man not found: install man-db (tools/debian-packages)";
+    ASSERT_STRNE(GROFF_EXECUTABLE, "") << "groff not found: install groff-base (tools/packages-test)";
+    ASSERT_STRNE(MAN_EXECUTABLE, "") << "man not found: install man-db (tools/packages-test)";
     for (const char* name : page_names) {
         SCOPED_TRACE(name);
         const std::string page = (pages / name).string();
