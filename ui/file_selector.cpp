@@ -21,6 +21,13 @@ constexpr int path_row = 5;
 constexpr int path_left = 18;
 constexpr int path_right = 45;
 constexpr std::size_t path_shown_chars = 28;
+// The row below the path field shows the highlighted entry's whole name,
+// which the 13-character list rows may cut, across the dialog's inside.
+constexpr int name_row = 6;
+constexpr int name_left = 5;
+constexpr int name_right = 45;
+constexpr std::size_t name_shown_chars = name_right - name_left + 1;
+constexpr char name_elision[] = "...";
 constexpr int dialog_background = 15;
 
 // One of the two lists.  The highlighted entry is first + pos; pos is a row
@@ -91,6 +98,28 @@ void draw_path(const std::string& path) {
     draw_text(path_row, path_left, path.substr(0, path_shown_chars).c_str(), 15, 8);
 }
 
+// `name` as it fits `room` cells: whole when it fits, else its beginning and
+// its end around "...", the end getting the smaller half, so that names
+// that differ only in the middle still differ where they are told apart.
+std::string shortened_in_the_middle(const std::string& name, std::size_t room) {
+    if (name.size() <= room) return name;
+    constexpr std::size_t elision_chars = sizeof name_elision - 1;
+    if (room <= elision_chars) return name.substr(0, room);
+    const std::size_t kept = room - elision_chars;
+    const std::size_t tail = kept / 2;
+    return name.substr(0, kept - tail) + name_elision + name.substr(name.size() - tail);
+}
+
+// The name row: the highlighted entry of the active list, or blank when
+// that list is empty.
+void draw_highlighted_name(const selector& s) {
+    fill_row(name_row, name_left, name_right, ' ', dialog_background, dialog_background);
+    if (s.active == nullptr || s.active->count() == 0) return;
+    draw_text(name_row, name_left,
+              shortened_in_the_middle(s.active->highlighted(), name_shown_chars).c_str(), 0,
+              dialog_background);
+}
+
 // The 13 cells of one list row: blanks in `bg`, the name cut to the row.
 void draw_row(int row, int col, const std::string* name, int fg, int bg) {
     fill_row(static_cast<std::int16_t>(row), static_cast<std::int16_t>(col),
@@ -127,6 +156,9 @@ void draw_list(const selector& s, const selector_list& list) {
 void draw_lists(const selector& s) {
     draw_list(s, s.files);
     draw_list(s, s.subdirectories);
+    mouse_hide();
+    draw_highlighted_name(s);
+    mouse_show();
 }
 
 // The movement keys on the active list; answers false for every other key.

@@ -8,7 +8,9 @@
 // and it stays changed when the dialog closes, also after a cancel.  Names
 // are shown, matched and returned exactly as the file system stores them;
 // a name longer than a list row (13 characters) is cut only where it is
-// drawn.
+// drawn.  The row below the path shows the highlighted entry's whole name
+// (shortened in the middle with "..." when it is wider than the dialog), so
+// that names alike in their first 13 characters can be told apart.
 #pragma once
 
 #include <string>

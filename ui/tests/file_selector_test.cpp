@@ -5,6 +5,7 @@
 #include "ui/file_selector.h"
 
 #include <dirent.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -253,6 +254,52 @@ TEST_F(file_selector_test, names_are_listed_and_returned_as_stored) {
     EXPECT_EQ(browse(), "a_name_longer_than_13.qmr");
     probe->enter();
     EXPECT_EQ(browse(), "MixedCase.QMR");
+}
+
+// The row below the path shows the highlighted entry's whole name, which
+// the list rows cut to 13 characters, and follows the highlight and Tab.
+TEST_F(file_selector_test, the_highlighted_entry_s_whole_name_below_the_path) {
+    touch("raised_face_loose.qmr");
+    touch("raised_face_lap_joint.qmr");
+    touch("a_name_of_exactly_forty_one_characters.qm");
+    touch("raised_face_lap_joint_with_a_long_description_rev_b.qmr");
+    fs::create_directory("a_subdirectory_named_at_length");
+    // The files stand in the order the directory gives, so the name row is
+    // held against the highlighted list row, and every file must show whole
+    // once as the highlight goes down the four.
+    std::vector<std::string> names_row;
+    std::vector<std::string> highlights;
+    const auto record = [&names_row, &highlights] {
+        EXPECT_EQ(text_mismatch(6, 5, cells_text(6, 5, 41), 0, 15), "") << "black on the dialog's white";
+        std::string text = cells_text(6, 5, 41);
+        text.erase(text.find_last_not_of(' ') + 1);
+        names_row.push_back(text);
+        for (const int col : {files_col, subdirectories_col})
+            for (int row = 9; row <= 18; ++row)
+                if (cell(row, col).bg == 12) highlights.push_back(cells_text(row, col, 13));
+    };
+    probe->check(record).down().check(record).down().check(record).down().check(record);
+    tab(*probe).check(record).down().check(record).esc();
+    EXPECT_EQ(browse(), "");
+    ASSERT_EQ(names_row.size(), 6u);
+    ASSERT_EQ(highlights.size(), 6u);
+    const std::vector<std::string> possible = {
+        "raised_face_loose.qmr", "raised_face_lap_joint.qmr", "a_name_of_exactly_forty_one_characters.qm",
+        // 55 characters: the first 19 and the last 19 around "...".
+        "raised_face_lap_joi...scription_rev_b.qmr"};
+    const std::vector<std::string> files_seen(names_row.begin(), names_row.begin() + 4);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(highlights[k]);
+        EXPECT_EQ(names_row[k].substr(0, 13), highlights[k]) << "the name row belongs to the highlight";
+    }
+    std::vector<std::string> sorted_seen = files_seen;
+    std::sort(sorted_seen.begin(), sorted_seen.end());
+    std::vector<std::string> sorted_possible = possible;
+    std::sort(sorted_possible.begin(), sorted_possible.end());
+    EXPECT_EQ(sorted_seen, sorted_possible) << "each of the four files shown whole once";
+    // After Tab the subdirectories: ".." first, then the long one whole.
+    EXPECT_EQ(names_row[4], "..");
+    EXPECT_EQ(names_row[5], "a_subdirectory_named_at_length");
 }
 
 TEST_F(file_selector_test, entering_subdirectories) {
