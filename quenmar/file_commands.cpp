@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "analysis/flange_design.h"
@@ -32,6 +33,28 @@ void show_design_title() {
     std::snprintf(title_text, title_text_size, "%s%.*s ", title_prefix, name_room_chars,
                   design_file_name);
     draw_title_row();
+}
+
+// Clears the design and reads `chosen` into it, with the title, the marks
+// and the preview set as after a choice in the file selector.
+void load_design_file(const std::string& chosen) {
+    close_preview();
+    clear_inputs();
+    clear_results();
+    analysis_mark = mark_blank;
+    preview_mark = mark_blank;
+    // A bare file name has at most 255 bytes (NAME_MAX), so it fits whole;
+    // a command-line path whose folder could not be entered may be cut, and
+    // cannot be read then anyway.
+    std::string name = chosen.substr(0, design_file_name_size - 1);
+    read_file(name);  // a file that is no design file empties the name
+    std::snprintf(design_file_name, design_file_name_size, "%s", name.c_str());
+    show_design_title();
+    preview_view = 0;
+    // Also when nothing was read: Analyze then rejects the cleared design
+    // through its geometry checks.
+    design_defined = 1;
+    toggle_preview();
 }
 
 }  // namespace
@@ -80,22 +103,17 @@ void open_command() {
         if (start_known) change_directory(start, error);
         return;
     }
+    load_design_file(chosen);
+}
 
-    close_preview();
-    clear_inputs();
-    clear_results();
-    analysis_mark = mark_blank;
-    preview_mark = mark_blank;
-    // A file name has at most 255 bytes (NAME_MAX), so it fits whole.
-    std::string name = chosen.substr(0, design_file_name_size - 1);
-    read_file(name);  // a file that is no design file empties the name
-    std::snprintf(design_file_name, design_file_name_size, "%s", name.c_str());
-    show_design_title();
-    preview_view = 0;
-    // Also when nothing was read: Analyze then rejects the cleared design
-    // through its geometry checks.
-    design_defined = 1;
-    toggle_preview();
+void open_design_file(const std::string& path) {
+    const std::filesystem::path file(path);
+    std::string name = path;
+    int error = 0;
+    if (file.has_parent_path() && file.has_filename() &&
+        change_directory(file.parent_path().string(), error))
+        name = file.filename().string();
+    load_design_file(name);
 }
 
 void save_command() {

@@ -1,4 +1,25 @@
-// quenmar: the interactive flange design program.  It takes no arguments.
+// quenmar: the interactive flange design program.  `quenmar [FILE]`, or
+// --help and --version, which are answered before any graphics start.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "documents/version_notice.h"
+#include "quenmar/command_line.h"
 #include "quenmar/shell.h"
 
-int main() { return run_quenmar(); }
+int main(int argc, char** argv) {
+    const command_line options = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+    case command_line_action::help:
+        return print_and_close_standard_output(quenmar_help_text);
+    case command_line_action::version:
+        return print_and_close_standard_output(version_notice("quenmar"));
+    case command_line_action::usage_error:
+        std::fputs(options.message.c_str(), stderr);
+        return 1;
+    case command_line_action::run:
+        break;
+    }
+    return run_quenmar(options.design_file);
+}

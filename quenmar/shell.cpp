@@ -12,6 +12,7 @@
 #include "quenmar/data_folder.h"
 #include "quenmar/data_screens.h"
 #include "quenmar/desktop.h"
+#include "quenmar/file_commands.h"
 #include "quenmar/globals.h"
 #include "quenmar/help.h"
 #include "quenmar/preview.h"
@@ -142,7 +143,8 @@ bool start_quenmar() {
     return true;
 }
 
-int run_quenmar() {
+int run_quenmar(const std::string& design_file) {
     if (!start_quenmar()) return 1;
+    if (!design_file.empty()) open_design_file(design_file);
     for (;;) main_loop_step();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Check marks: the first character of the Type and Category menu labels as
 // drawn, blank (0x20) when clear and the bullet 0x07 when set.  The
@@ -43,6 +44,8 @@ void install_program_hooks();
 // Answers false, with the message written, when the global buffers cannot
 // be had; the display is still in text mode then.
 bool start_quenmar();
-// Start-up and the main loop.  Answers only when the program cannot start,
-// with the exit status to end with.
-int run_quenmar();
+// Start-up and the main loop; a `design_file` that is not empty is opened
+// once the desktop is up, as File > Open opens a chosen file
+// (open_design_file in quenmar/file_commands.h).  Answers only when the
+// program cannot start, with the exit status to end with.
+int run_quenmar(const std::string& design_file = {});

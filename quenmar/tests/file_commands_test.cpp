@@ -401,6 +401,61 @@ TEST_F(file_commands_test, open_loads_the_chosen_file_and_opens_the_preview) {
     close_preview();
 }
 
+// A design file named on the command line is opened as a file chosen in
+// the selector: its folder becomes current and the title shows its bare
+// name; one that cannot be read says so in the program's own box.
+TEST_F(file_commands_test, a_design_file_named_at_start_opens_as_a_chosen_one) {
+    fs::create_directory("designs");
+    fs::copy_file(example("raised_face_integral.qmr"), "designs/RF Int.qmr");
+    fs::copy_file(example("blind_flange.qmr"), "cover.qmr");
+    const std::vector<shown> cleared_design_questions = {
+        question("Error: flange OD must be larger than ID."),
+        question("Error: Zero flange thickness."),
+        question("Error: bolt diameter extends beyond OD."),
+        question("Error: bolt-hole circle extends into flange ID."),
+    };
+    struct case_ {
+        std::string path;
+        fs::path folder;          // current afterwards
+        const char* name;         // design_file_name afterwards
+        double flange_od;         // 0: nothing was read
+        std::vector<shown> boxes;
+    };
+    std::vector<shown> missing = {message(bell::none, "read_file: File not found!")};
+    missing.insert(missing.end(), cleared_design_questions.begin(), cleared_design_questions.end());
+    for (const case_& c : std::vector<case_>{
+             {"designs/RF Int.qmr", root / "designs", "RF Int.qmr", 20.0, {}},
+             {(root / "designs" / "RF Int.qmr").string(), root / "designs", "RF Int.qmr", 20.0, {}},
+             {"cover.qmr", root, "cover.qmr", 0.0, {}},
+             {"designs/none.qmr", root / "designs", "none.qmr", 0.0, missing},
+             {"no folder/none.qmr", root, "no folder/none.qmr", 0.0, missing},
+         }) {
+        SCOPED_TRACE(c.path);
+        fs::current_path(root);
+        boxes.log.clear();
+        boxes.answers = {'O', 'O', 'O', 'O'};
+        // As at start-up: Open leaves the marks of a blind flange's missing
+        // category as they were.
+        for (char& mark : category_mark) mark = mark_blank;
+        open_design_file(c.path);
+        EXPECT_EQ(fs::current_path(), c.folder);
+        EXPECT_STREQ(design_file_name, c.name);
+        EXPECT_EQ(title_row(), std::string(" QUENMAR v4.01 - ") + c.name + " ");
+        EXPECT_EQ(design_defined, 1);
+        EXPECT_EQ(boxes.log, c.boxes);
+        if (c.flange_od != 0.0) {
+            EXPECT_EQ(flange_design.flange_od, c.flange_od);
+            EXPECT_EQ(marks(), "--**---*") << "raised face, category 1, the preview open";
+        } else if (c.boxes.empty()) {
+            EXPECT_EQ(flange_design.flange_type, 0) << "the blind flange";
+            EXPECT_EQ(marks(), "*------*");
+        } else {
+            EXPECT_EQ(preview_window, nullptr) << "the cleared design opens no preview";
+        }
+        close_preview();
+    }
+}
+
 TEST_F(file_commands_test, open_reaches_a_file_through_the_subdirectory_list) {
     fs::create_directory("designs");
     fs::copy_file(example("blind_flange.qmr"), "designs/Blind Cover.qmr");
