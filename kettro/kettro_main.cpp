@@ -1,8 +1,11 @@
-// kettro input-file [output-file]
+// kettro input-file [output-file], kettro --help, kettro --version
 //
-// Writes the PostScript to output-file or, without it, to the standard
-// output.  An output file is replaced only by a complete conversion (see
-// output_file.h).  Exit status 0 after a complete conversion, 1 otherwise.
+// Writes the PostScript to output-file or, without it or when it is "-", to
+// the standard output; an input-file "-" is the standard input.  "--" ends
+// the options, so `kettro -- --odd` converts a file of that name.  An output
+// file is replaced only by a complete conversion (see output_file.h).  Exit
+// status 0 after a complete conversion (or the help or version text), 1
+// otherwise.
 #include "kettro.h"
 #include "output_file.h"
 
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +41,45 @@ constexpr const char* usage_banner =
     "* device, i.e., the console.                *\n"
     "*                                           *\n"
     "*********************************************\n";
+
+constexpr const char* help_text =
+    "Usage: kettro [OPTION]... INPUT [OUTPUT]\n"
+    "Turn the text file INPUT, such as a report saved to disk, into PostScript\n"
+    "for a PostScript printer: 10-point Courier, 56 lines a page, a form feed\n"
+    "starting a new page, tabs as eight blanks, CR LF line ends accepted.\n"
+    "The PostScript goes to OUTPUT, which is replaced only by a complete\n"
+    "conversion, or to standard output without OUTPUT.  INPUT or OUTPUT \"-\"\n"
+    "is standard input or standard output.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Lines over 93 columns are reported on standard error; input lines are cut\n"
+    "after 511 columns.  Exit status 0 after a complete conversion, 1 after a\n"
+    "usage, open, read or write error.  Example: kettro report.txt | lp\n";
+
+// KETTRO_VERSION is the project's version in the build files.
+constexpr const char* version_text =
+    "kettro " KETTRO_VERSION "\n"
+    "Copyright (c) 2026 the QUENMAR developers\n"
+    "License MIT: <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+constexpr const char* standard_stream_name = "-";
+
+// Writes the help or version text; a standard output that takes it not
+// whole is a failure, as for the PostScript.
+int print_text(const char* text) {
+    const std::size_t size = std::strlen(text);
+    bool written = std::fwrite(text, 1, size, stdout) == size;
+    int error = errno;
+    if (written && std::fflush(stdout) != 0) written = false, error = errno;
+    if (written && close(STDOUT_FILENO) != 0) written = false, error = errno;
+    if (written) return 0;
+    std::fprintf(stderr, "Error writing standard output: %s.\n", std::strerror(error));
+    return 1;
+}
 
 // A regular file that is the input too would be overwritten while it is
 // read; identity is the device and inode, so other names of it (links,
@@ -72,21 +115,43 @@ void report_error(const char* action, const std::string& name, int error_number)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
+    // The options first: --help and --version answer alone; any other
+    // argument starting with '-' (but "-" itself) before "--" is unknown.
+    std::vector<const char*> names;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (!options_ended && argument == "--") {
+            options_ended = true;
+        } else if (!options_ended && argument == "--help") {
+            return print_text(help_text);
+        } else if (!options_ended && argument == "--version") {
+            return print_text(version_text);
+        } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "kettro: unrecognized option '%s'\nTry 'kettro --help' for more information.\n",
+                         argv[i]);
+            return 1;
+        } else {
+            names.push_back(argv[i]);
+        }
+    }
+    if (names.size() != 1 && names.size() != 2) {
         std::fputs(usage_banner, stderr);
         return 1;
     }
+    const bool input_is_standard = std::strcmp(names[0], standard_stream_name) == 0;
+    const bool output_to_file = names.size() == 2 && std::strcmp(names[1], standard_stream_name) != 0;
     // A reader that goes away must show up as a write error, not kill the
     // program silently.
     std::signal(SIGPIPE, SIG_IGN);
     const bool output_was_closed = hold_closed_standard_streams();
-    if (argc == 2 && output_was_closed) {
+    if (!output_to_file && output_was_closed) {
         report_error("writing", "standard output", EBADF);
         return 1;
     }
 
-    const char* input_name = argv[1];
-    const int input_fd = open(input_name, O_RDONLY | O_CLOEXEC);
+    const char* input_name = input_is_standard ? "standard input" : names[0];
+    const int input_fd = input_is_standard ? STDIN_FILENO : open(input_name, O_RDONLY | O_CLOEXEC);
     if (input_fd < 0) {
         std::fprintf(stderr, "File %s not found.\n", input_name);
         return 1;
@@ -109,17 +174,17 @@ int main(int argc, char** argv) {
     int output_fd = STDOUT_FILENO;
     std::string output_name = "standard output";
     kettro::output_file output;
-    if (argc == 3) {
-        output_name = argv[2];
-        switch (output.open(argv[2], input_status)) {
+    if (output_to_file) {
+        output_name = names[1];
+        switch (output.open(names[1], input_status)) {
         case kettro::output_file::open_status::opened:
             break;
         case kettro::output_file::open_status::is_input:
-            std::fprintf(stderr, "Error opening %s for output: it is the input file.\n", argv[2]);
+            std::fprintf(stderr, "Error opening %s for output: it is the input file.\n", names[1]);
             close(input_fd);
             return 1;
         case kettro::output_file::open_status::failed:
-            std::fprintf(stderr, "Error opening %s for output.\n", argv[2]);
+            std::fprintf(stderr, "Error opening %s for output.\n", names[1]);
             close(input_fd);
             return 1;
         }
@@ -146,7 +211,7 @@ int main(int argc, char** argv) {
         exit_status = 1;
     }
     if (exit_status != 0) return exit_status;  // an output file is left as it was
-    if (argc == 3) {
+    if (output_to_file) {
         if (!output.commit()) {
             report_error("writing", output_name, output.error());
             return 1;

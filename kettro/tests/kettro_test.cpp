@@ -115,18 +115,19 @@ struct output_target {
     bool closed = false;
 };
 
-// Runs a program with standard input from /dev/null and SIGPIPE at its
-// default, as from a shell, with the environment and `extra_environment`
-// ("NAME=value"); gives up after a minute.
+// Runs a program with standard input from `stdin_from` (/dev/null unless
+// given) and SIGPIPE at its default, as from a shell, with the environment
+// and `extra_environment` ("NAME=value"); gives up after a minute.
 run_result run_program(const fs::path& work, const std::vector<std::string>& argv, output_target stdout_to = {},
-                       const std::vector<std::string>& extra_environment = {}) {
+                       const std::vector<std::string>& extra_environment = {},
+                       const fs::path& stdin_from = "/dev/null") {
     run_result result;
     const fs::path out_path = work / "captured.stdout";
     const fs::path err_path = work / "captured.stderr";
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdin_from.c_str(), O_RDONLY, 0);
     if (stdout_to.closed)
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     else if (stdout_to.fd >= 0)
@@ -199,10 +200,11 @@ protected:
     }
 
     run_result kettro(const std::vector<std::string>& args, output_target stdout_to = {},
-                      const std::vector<std::string>& extra_environment = {}) {
+                      const std::vector<std::string>& extra_environment = {},
+                      const fs::path& stdin_from = "/dev/null") {
         std::vector<std::string> argv{KETTRO_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(work_, argv, stdout_to, extra_environment);
+        return run_program(work_, argv, stdout_to, extra_environment, stdin_from);
     }
 
     fs::path work_;
@@ -375,6 +377,79 @@ TEST_F(kettro_test, wrong_argument_count_prints_the_banner) {
         EXPECT_EQ(result.err, banner);
     }
     EXPECT_FALSE(fs::exists(first));
+}
+
+TEST_F(kettro_test, help_and_version_go_to_standard_output) {
+    const run_result help = kettro({"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: kettro [OPTION]... INPUT [OUTPUT]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("      --version  output version information and exit\n"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const run_result version = kettro({"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.out,
+              "kettro 4.01\n"
+              "Copyright (c) 2026 the QUENMAR developers\n"
+              "License MIT: <https://opensource.org/license/mit>\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
+    EXPECT_EQ(version.err, "");
+    const run_result full = kettro({"--help"}, {::open("/dev/full", O_WRONLY | O_CLOEXEC)});
+    EXPECT_EQ(full.exit_status, 1);
+    EXPECT_EQ(full.err, "Error writing standard output: No space left on device.\n");
+}
+
+TEST_F(kettro_test, options_it_does_not_know_and_the_end_of_options) {
+    for (const char* option : {"-x", "--bogus", "-o"}) {
+        SCOPED_TRACE(option);
+        const run_result result = kettro({option, "in.txt"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string("kettro: unrecognized option '") + option +
+                                  "'\nTry 'kettro --help' for more information.\n");
+    }
+    // After "--" a name that looks like an option is a file's: one in the
+    // current directory, named relative to it.
+    const std::string dashed = "--help-" + work_.filename().string();
+    write_file(dashed, "x\n");
+    const run_result result = kettro({"--", dashed});
+    fs::remove(dashed);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, document({{"x", ""}}));
+}
+
+// "-" is the standard input as the input and the standard output as the
+// output, alone or both.
+TEST_F(kettro_test, a_dash_is_a_standard_stream) {
+    const std::string text = "Flange (raised face)\r\n\fpage two\n";
+    const std::string expected = document({{"Flange \\(raised face\\)"}, {"page two", ""}});
+    const fs::path path = input(text);
+    struct case_ {
+        std::vector<std::string> args;
+        bool from_standard_input;
+    };
+    for (const case_& c : std::vector<case_>{
+             {{"-"}, true},
+             {{"-", "-"}, true},
+             {{path.string(), "-"}, false},
+         }) {
+        SCOPED_TRACE(c.args.size());
+        const run_result result =
+            kettro(c.args, {}, {}, c.from_standard_input ? path : fs::path("/dev/null"));
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.err, "");
+    }
+    // Standard input into a file.
+    const fs::path out = work_ / "out.ps";
+    const run_result to_file = kettro({"-", out.string()}, {}, {}, path);
+    EXPECT_EQ(to_file.exit_status, 0);
+    EXPECT_EQ(read_file(out), expected);
+    // Standard input that is the output file is refused as a named input is.
+    const run_result same = kettro({"-", path.string()}, {}, {}, path);
+    EXPECT_EQ(same.exit_status, 1);
+    EXPECT_EQ(same.err, "Error opening " + path.string() + " for output: it is the input file.\n");
+    EXPECT_EQ(read_file(path), text);
 }
 
 TEST_F(kettro_test, missing_input_file) {
