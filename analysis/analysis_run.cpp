@@ -3,7 +3,14 @@
 #include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 
-analysis_outcome run_analysis_steps() {
+namespace {
+
+constexpr std::int16_t type_raised_face = 2;
+constexpr std::int16_t category_loose = 2;
+
+// The steps of the Analyze command; `without_hub` runs a loose raised face
+// as a ring without its hub.
+analysis_outcome run_steps(bool without_hub) {
     const std::int16_t type = flange_design.flange_type;
     // Only a design file can bring a type outside 0..2; no analysis exists
     // for it, and refusing it keeps an unanalysed design from being marked.
@@ -16,11 +23,13 @@ analysis_outcome run_analysis_steps() {
 
     // From here until a run completes, the report is refused.
     analysis_mark = mark_blank;
-    if (check_geometry() == 0) {
+    if ((without_hub ? check_geometry_without_hub() : check_geometry()) == 0) {
         return analysis_outcome::geometry_errors;
     }
     clear_results();
-    if (type != 0) {
+    if (without_hub) {
+        compute_ring_factors();
+    } else if (type != 0) {
         compute_flange_factors();  // a stop here shows its message; the analysis decides
     }
     int completed = 0;
@@ -32,7 +41,7 @@ analysis_outcome run_analysis_steps() {
         completed = analyze_appendix_y();
         break;
     default:
-        completed = analyze_appendix_2();
+        completed = without_hub ? analyze_appendix_2_without_hub() : analyze_appendix_2();
         break;
     }
     if (completed == 0) {
@@ -40,4 +49,17 @@ analysis_outcome run_analysis_steps() {
     }
     analysis_mark = mark_bullet;
     return analysis_outcome::completed;
+}
+
+}  // namespace
+
+analysis_outcome run_analysis_steps() { return run_steps(false); }
+
+bool ring_without_hub(const flange_design_record& d) {
+    if (d.flange_type != type_raised_face || d.flange_category != category_loose) return false;
+    return !(d.g0 > 0.0) || !(d.g1 > 0.0) || !(d.hub_length > 0.0) || d.g1 < d.g0;
+}
+
+analysis_outcome run_analysis_steps_without_hub() {
+    return run_steps(ring_without_hub(flange_design));
 }

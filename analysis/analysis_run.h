@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/appendix_2.h"
+#include "analysis/flange_design.h"
 #include "analysis/appendix_y.h"
 #include "analysis/design_checks.h"
 #include "analysis/flange_factors.h"
@@ -23,3 +24,14 @@ enum class analysis_outcome {
 // flange type and, when it completes, sets analysis_mark to the bullet.
 // Offering to show the results is left to the caller.
 analysis_outcome run_analysis_steps();
+
+// Whether `design` is a loose raised-face flange that has no hub to
+// consider: g0, g1 or the hub length not above zero, or g1 below g0.
+bool ring_without_hub(const flange_design_record& design);
+
+// The run of a loose raised-face flange calculated without its hub: as
+// run_analysis_steps, but the geometry rules that concern only the hub are
+// left out, only the ring factors are computed and the ring is analysed
+// with analyze_appendix_2_without_hub.  For any other design it is
+// run_analysis_steps.
+analysis_outcome run_analysis_steps_without_hub();

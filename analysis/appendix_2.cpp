@@ -37,9 +37,10 @@ void ring_stresses(double M, double t, double B, double& Sr, double& St, double&
     Sh = 0.0;
 }
 
-}  // namespace
-
-int analyze_appendix_2() {
+// The analysis; `without_hub` is a loose flange calculated as a ring: its
+// hub dimensions are not used, nothing is asked, and the ring formulas give
+// the stresses.
+int appendix_2_analysis(bool without_hub) {
     const flange_design_record& d = flange_design;
     analysis_results_record& r = analysis_results;
 
@@ -134,7 +135,7 @@ int analyze_appendix_2() {
 
     double e = 0.0;
     double L = 0.0;
-    if (category != 3) {
+    if (category != 3 && !without_hub) {
         if (h0 == 0.0 || !std::isfinite(h0)) {
             return refuse(message_check_b_g0);
         }
@@ -153,7 +154,7 @@ int analyze_appendix_2() {
     }
 
     bool with_hub = false;
-    switch (category) {
+    switch (without_hub ? 3 : category) {
     case 1:
         with_hub = true;
         break;
@@ -188,3 +189,9 @@ int analyze_appendix_2() {
     }
     return results_finite();
 }
+
+}  // namespace
+
+int analyze_appendix_2() { return appendix_2_analysis(false); }
+
+int analyze_appendix_2_without_hub() { return appendix_2_analysis(true); }

@@ -7,3 +7,10 @@
 // Answers 1 when every result was computed, 0 when it stopped on a message
 // (results written before the stop stay in analysis_results).
 int analyze_appendix_2();
+
+// A loose flange (category 2) calculated as a ring without its hub, as the
+// answer No to the hub question gives, but with g0, g1 and the hub length
+// unused: the loose flange's moment arms, the tangential stress from Y, no
+// radial or hub stress.  Needs only the ring factors in analysis_results
+// (compute_ring_factors).
+int analyze_appendix_2_without_hub();

@@ -8,6 +8,7 @@ namespace {
 struct geometry_rule {
     bool (*fails)(const flange_design_record& d);
     const char* message;
+    bool hub_only = false;  // the rule concerns the hub alone
 };
 
 // In listing order.  The bolt-hole circle through the inner edges of the
@@ -25,7 +26,7 @@ constexpr geometry_rule geometry_rules[] = {
     {[](const flange_design_record& d) { return d.flange_thickness == 0.0; },
      "Error: Zero flange thickness."},
     {[](const flange_design_record& d) { return d.g1 < d.g0; },
-     "Error: flange dimension g0 cannot be larger than g1."},
+     "Error: flange dimension g0 cannot be larger than g1.", true},
     {[](const flange_design_record& d) {
          return d.bolt_circle + d.bolt_hole_diameter >= d.flange_od;
      },
@@ -44,14 +45,12 @@ constexpr geometry_rule geometry_rules[] = {
 
 constexpr int rule_count = static_cast<int>(sizeof geometry_rules / sizeof geometry_rules[0]);
 
-}  // namespace
-
-int check_geometry() {
+int check_rules(bool with_hub) {
     // Every rule is evaluated before the first message is shown.
     const char* collected[rule_count];
     int count = 0;
     for (const auto& rule : geometry_rules) {
-        if (rule.fails(flange_design)) {
+        if ((with_hub || !rule.hub_only) && rule.fails(flange_design)) {
             collected[count++] = rule.message;
         }
     }
@@ -62,3 +61,9 @@ int check_geometry() {
     }
     return count == 0 ? 1 : 0;
 }
+
+}  // namespace
+
+int check_geometry() { return check_rules(true); }
+
+int check_geometry_without_hub() { return check_rules(false); }

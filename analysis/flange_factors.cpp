@@ -199,6 +199,15 @@ int compute_ring_factors(ring_factors& ring) {
            std::isfinite(ring.Y);
 }
 
+void store_ring_factors(const ring_factors& ring) {
+    analysis_results_record& r = analysis_results;
+    r.factor_K = ring.K;
+    r.factor_Z = ring.Z;
+    r.factor_T = ring.T;
+    r.factor_U = ring.U;
+    r.factor_Y = ring.Y;
+}
+
 }  // namespace
 
 void compute_flange_factors() {
@@ -227,9 +236,14 @@ void compute_flange_factors() {
         refuse_dimensions();
         return;
     }
-    r.factor_K = ring.K;
-    r.factor_Z = ring.Z;
-    r.factor_T = ring.T;
-    r.factor_U = ring.U;
-    r.factor_Y = ring.Y;
+    store_ring_factors(ring);
+}
+
+void compute_ring_factors() {
+    ring_factors ring;
+    if (compute_ring_factors(ring) == 0) {
+        refuse_dimensions();
+        return;
+    }
+    store_ring_factors(ring);
 }

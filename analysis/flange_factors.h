@@ -8,3 +8,8 @@
 // standard output) and returns, leaving the factors it did not reach at 0.0.
 // The caller is not told; the analysis that follows guards its divisors.
 void compute_flange_factors();
+
+// Only the ring's K, T, U, Y and Z, for a ring calculated without its hub:
+// f, F and V stay 0.0.  On a bore or OD they cannot use, the same message
+// and return as compute_flange_factors.
+void compute_ring_factors();

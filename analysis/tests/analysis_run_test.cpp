@@ -377,3 +377,95 @@ TEST_F(analysis_run, any_design_any_answers_never_a_non_finite_result) {
 }
 
 }  // namespace
+
+namespace {
+
+// The raised-face example as a loose ring with no hub data.
+void load_ring_without_hub() {
+    load_raised_face_example();
+    flange_design.flange_category = 2;
+    flange_design.g0 = 0.0;
+    flange_design.g1 = 0.0;
+    flange_design.hub_length = 0.0;
+}
+
+TEST_F(analysis_run, ring_without_hub_data_completes_as_a_loose_ring) {
+    load_ring_without_hub();
+    EXPECT_EQ(run_analysis_steps_without_hub(), analysis_outcome::completed);
+    EXPECT_TRUE(script.log.empty());  // no factor message, no hub question
+    EXPECT_EQ(analysis_mark, mark_bullet);
+    // tools/supplement_check_calc.py, its RING lines.
+    expect_exact_slots({
+        {"W_op", &analysis_results_record::W_op, 0x1.99aa09999999ap+15},
+        {"W_gs", &analysis_results_record::W_gs, 0x1.cdb0800000001p+16},
+        {"H", &analysis_results_record::H, 0x1.fc06e00000000p+14},
+        {"Hd", &analysis_results_record::Hd, 0x1.6ff8000000000p+14},
+        {"Hg", &analysis_results_record::Hg, 0x1.374d333333334p+14},
+        {"Ht", &analysis_results_record::Ht, 0x1.181dc00000000p+13},
+        {"hd", &analysis_results_record::hd, 0x1.c000000000000p+1},
+        {"hg", &analysis_results_record::hg, 0x1.5000000000000p+1},
+        {"ht", &analysis_results_record::ht, 0x1.8800000000000p+1},
+        {"Md", &analysis_results_record::Md, 0x1.41f9000000000p+16},
+        {"Mg", &analysis_results_record::Mg, 0x1.9895533333334p+15},
+        {"Mt", &analysis_results_record::Mt, 0x1.aced8e0000000p+14},
+        {"Mo_op", &analysis_results_record::Mo_op, 0x1.3eb3868cccccdp+17},
+        {"Mo_gs", &analysis_results_record::Mo_gs, 0x1.2ff5d40000001p+18},
+        {"St_op", &analysis_results_record::St_op, 0x1.79bb8824e6383p+13},
+        {"Sb_op", &analysis_results_record::Sb_op, 0x1.45e802bfd8e5cp+13},
+        {"St_gs", &analysis_results_record::St_gs, 0x1.6842da6dce9f1p+14},
+        {"Sb_gs", &analysis_results_record::Sb_gs, 0x1.6f4b7240c3837p+14},
+        {"factor_f", &analysis_results_record::factor_f, 0x1.0000000000000p+0},
+        {"factor_T", &analysis_results_record::factor_T, 0x1.81b30402ee471p+0},
+        {"factor_U", &analysis_results_record::factor_U, 0x1.a0c8018582e2dp+1},
+        {"factor_Y", &analysis_results_record::factor_Y, 0x1.7b4596b016c85p+1},
+        {"factor_Z", &analysis_results_record::factor_Z, 0x1.aaaaaaaaaaaabp+0},
+        {"factor_K", &analysis_results_record::factor_K, 0x1.0000000000000p+1},
+    });
+}
+
+TEST_F(analysis_run, ring_without_hub_data_stops_in_the_run_that_asks_about_the_hub) {
+    load_ring_without_hub();
+    script.answers = {'N'};
+    script.lenient = true;
+    EXPECT_EQ(run_analysis_steps(), analysis_outcome::stopped);
+    EXPECT_EQ(analysis_mark, mark_blank);
+}
+
+TEST_F(analysis_run, ring_without_hub_leaves_out_only_the_hub_rule) {
+    load_ring_without_hub();
+    flange_design.g0 = 0.5;  // g1 0 below g0: the hub rule alone would fail
+    EXPECT_EQ(run_analysis_steps_without_hub(), analysis_outcome::completed);
+    EXPECT_TRUE(script.log.empty());
+    flange_design.gasket_id = 9.0;  // below the bore: refused
+    script.answers = {'O'};
+    EXPECT_EQ(run_analysis_steps_without_hub(), analysis_outcome::geometry_errors);
+    EXPECT_EQ(script.log, (std::vector<shown>{question("Error: gasket ID less than flange ID.")}));
+}
+
+TEST_F(analysis_run, a_flange_with_a_hub_runs_as_before_without_the_hub_option) {
+    const struct {
+        const char* name;
+        std::int16_t category;
+        double g0, g1, h;
+        bool ring;
+    } designs[] = {
+        {"loose with hub", 2, 0.5, 1.0, 2.0, false},
+        {"loose, no hub length", 2, 0.5, 1.0, 0.0, true},
+        {"loose, g1 below g0", 2, 0.5, 0.4, 2.0, true},
+        {"integral without hub data", 1, 0.0, 0.0, 0.0, false},
+        {"lap joint", 3, 0.0, 0.0, 0.0, false},
+    };
+    for (const auto& d : designs) {
+        load_raised_face_example();
+        flange_design.flange_category = d.category;
+        flange_design.g0 = d.g0;
+        flange_design.g1 = d.g1;
+        flange_design.hub_length = d.h;
+        EXPECT_EQ(ring_without_hub(flange_design), d.ring) << d.name;
+    }
+    flange_design.flange_type = 1;
+    flange_design.flange_category = 2;
+    EXPECT_FALSE(ring_without_hub(flange_design)) << "flat face";
+}
+
+}  // namespace

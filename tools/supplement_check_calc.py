@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+# Independent check calculation of what qmr adds to the classic analysis:
+# the gasket's effective width and reaction diameter from the facing
+# sketch, the bolt spacing and its correction factor, the loose ring flange
+# calculated without a hub, and the thickness qmr size answers once the
+# rigidity index joins the allowable-stress checks.
+#
+# Written apart from the C++ code and sharing none of it.  The analysis
+# figures come from the engine's check calculation (engine_check_calc.py),
+# the report's checks from report_check_calc.py and the rigidity index from
+# rigidity_check_calc.py, all beside this script.  Transcribed here:
+#
+#   ASME VIII-1 Table 2-5.2, basic gasket seating width b0 (column I; II):
+#     1a, 1b       N/2; N/2
+#     1c, 1d       (w + T)/2, at most (w + N)/4, in both columns; w <= N
+#     2            (w + N)/4; (w + 3N)/8; w <= N/2
+#     3            N/4; 3N/8
+#     4            3N/8; 7N/16
+#     5            N/4; 3N/8
+#     6            w/8; no column II
+#   b = b0 when b0 <= 1/4 in, else 0.5 sqrt(b0); G = the mean diameter of the
+#   contact face (OD - N) when b0 <= 1/4 in, else OD - 2b.
+#
+#   ASME VIII-2 Table 4.16.11: Bs = pi C / n, Bs,max = 2a + 6t/(m + 0.5),
+#   Bsc = max(1, sqrt(Bs / (2a + t))); the flange stresses are those of the
+#   moments times Bsc, that is the stresses times Bsc.
+#
+#   A loose flange without hub (Appendix 2, Table 2-6 and 2-7): hD =
+#   (C - B)/2, hT = (hD + hG)/2, hG = (C - G)/2; ST = Y Mo / (t^2 B), SR = SH
+#   = 0; only K, T, U, Y, Z of the ring are needed.
+#
+# Usage: tools/supplement_check_calc.py   every case, as repr (and hex where
+#                                         a test compares to the bit)
+import math, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import engine_check_calc as engine
+import report_check_calc as report
+import rigidity_check_calc as rigidity
+
+
+def basic_width(sketch, column, N, w, T):
+    if sketch in ('1a', '1b'):
+        return N / 2
+    if sketch in ('1c', '1d'):
+        assert w <= N
+        return min((w + T) / 2, (w + N) / 4)
+    if sketch == '2':
+        assert w <= N / 2
+        return (w + N) / 4 if column == 'I' else (w + 3 * N) / 8
+    if sketch in ('3', '5'):
+        return N / 4 if column == 'I' else 3 * N / 8
+    if sketch == '4':
+        return 3 * N / 8 if column == 'I' else 7 * N / 16
+    if sketch == '6':
+        assert column == 'I'
+        return w / 8
+    raise ValueError(sketch)
+
+
+def effective_width(sketch, column, N, w, T, od):
+    b0 = basic_width(sketch, column, N, w, T)
+    if b0 <= 0.25:
+        return b0, b0, od - N
+    b = 0.5 * math.sqrt(b0)
+    return b0, b, od - 2 * b
+
+
+# (sketch, column, N, w, T, contact OD): for every row and column a wide
+# and a narrow gasket, and the sketches' own limits.
+GASKETS = []
+for sketch in ('1a', '1b', '1c', '1d', '2', '3', '4', '5', '6'):
+    for column in ('I', 'II'):
+        if sketch == '6' and column == 'II':
+            continue
+        for N, w, T in ((1.0, 0.5, 0.125), (0.5, 0.25, 0.0625)):
+            if sketch == '6':
+                w = 4 * w  # a ring contact wide enough to pass 1/4 in once
+            GASKETS.append((sketch, column, N, w, T, 30.0))
+GASKETS += [
+    ('1a', 'I', 0.5, 0.0, 0.0, 30.0),       # b0 exactly 1/4: narrow
+    ('1c', 'I', 1.0, 0.75, 0.5, 30.0),      # the cap (w + N)/4 governs
+    ('1c', 'II', 1.0, 1.0, 0.125, 30.0),    # w = N, at the limit
+    ('2', 'I', 1.0, 0.5, 0.0, 30.0),        # w = N/2, at the limit
+    ('6', 'I', 1.0, 2.5, 0.0, 30.0),        # a ring contact past 2 in: wide
+    ('1a', 'II', 0.75, 0.0, 0.0, 12.5),     # the examples' gasket, 12.5/11 in
+]
+
+
+def bolt_spacing(C, n, a, t, m):
+    Bs = math.pi * C / n
+    Bs_max = 2 * a + 6 * t / (m + 0.5)
+    Bsc = max(1.0, math.sqrt(Bs / (2 * a + t)))
+    return Bs, Bs_max, Bsc
+
+
+# The raised-face examples (examples/*.qmr with --moment 1000), bolts of
+# 0.875 in, and the PTB-4-like design at the thickness it is sized to.
+PTB = dict(flange_type=2, flange_category=1, flange_id=26.25, flange_od=32.875, bolt_circle=31.25,
+           flange_thickness=1.4375, g0=0.3125, g1=0.6875, hub_length=2.125, bolt_count=44,
+           bolt_area=0.302, bolt_diameter=0.75, bolt_hole_diameter=0.875, gasket_od=30.0,
+           gasket_id=29.0, gasket_width=0.2031, gasket_m=3.75, gasket_y=7600.0, pressure=135.0,
+           bolt_allowable_ambient=25000.0, bolt_allowable_design=25000.0, Me=0.0)
+PTB_ALLOWABLE = 17100.0   # flange and hub
+PTB_MODULI = (26.0e6, 29.4e6)
+
+SPACING = {
+    'raised_face_integral': (engine.CASES['rf_cat1'], 0.875, 1.0, 17500.0, 10000.0),
+    'raised_face_loose_hub': (engine.CASES['rf_cat2_yes'], 0.875, 1.0, 17500.0, 10000.0),
+    'raised_face_lap_joint': (engine.CASES['rf_cat3'], 0.875, 1.0, 17500.0, 10000.0),
+    # Eight bolts of 0.6 in2 on the same circle: spaced wider than Bs,max.
+    'raised_face_integral_8_bolts': (engine.design(engine.RF, bolt_count=8, bolt_area=0.6), 0.875, 1.0,
+                                     17500.0, 10000.0),
+    'ptb_like_1_125': (engine.design(PTB, flange_thickness=1.125), 0.75, 0.875, PTB_ALLOWABLE,
+                       PTB_ALLOWABLE),
+}
+
+STRESSES = ['Sr_op', 'St_op', 'Sh_op', 'Sr_gs', 'St_gs', 'Sh_gs']
+
+
+def ring_without_hub(d, r):
+    """A loose flange analysed as a ring: the engine's steps without the hub."""
+    B = d['flange_id']; K = d['flange_od'] / B
+    lk = math.log10(K)
+    r['factor_K'] = K
+    r['factor_Z'] = (K * K + 1.0) / (K * K - 1.0)
+    r['factor_T'] = ((lk * 8.55246 + 1.0) * K * K - 1.0) / ((1.9448 * K * K + 1.0472) * (K - 1.0))
+    r['factor_U'] = ((lk * 8.55246 + 1.0) * K * K - 1.0) / ((K * K - 1.0) * (K - 1.0) * 1.36136)
+    r['factor_Y'] = ((lk / (K * K - 1.0)) * K * K * 5.7169 + 0.66845) / (K - 1.0)
+    r['factor_f'] = 1.0
+    C = d['bolt_circle']; t = d['flange_thickness']; P = d['pressure']; Me = d['Me']
+    b = d['gasket_width']; m = d['gasket_m']; y = d['gasket_y']
+    n = float(d['bolt_count']); Ab = d['bolt_area']
+    Sa = d['bolt_allowable_ambient']; Sb = d['bolt_allowable_design']
+    G = (d['gasket_id'] + d['gasket_od']) * 0.5
+    r['hg'] = (C - G) * 0.5
+    r['hd'] = (C - B) * 0.5
+    r['ht'] = (r['hd'] + r['hg']) * 0.5
+    r['H'] = P * G * G * 0.785; r['Hd'] = B * B * P * 0.785; r['Ht'] = r['H'] - r['Hd']
+    r['W_op'] = ((b * m * 6.28) + G * 0.785) * P * G
+    r['Hg'] = r['W_op'] - r['H']
+    Am = max(r['W_op'] / Sb, (b / Sa) * y * G * 3.14)
+    assert n * Ab >= Am
+    r['W_gs'] = (n * Ab + Am) * Sa * 0.5
+    r['Sb_op'] = r['W_op'] / (n * Ab); r['Sb_gs'] = r['W_gs'] / (n * Ab)
+    r['Mt'] = r['Ht'] * r['ht']; r['Md'] = r['Hd'] * r['hd']; r['Mg'] = r['Hg'] * r['hg']
+    r['Mo_op'] = ((Me + r['Mg']) + r['Mt']) + r['Md']
+    r['Mo_gs'] = r['W_gs'] * r['hg'] + Me
+    r['St_op'] = (r['Mo_op'] / (t * t * B)) * r['factor_Y']
+    r['St_gs'] = (r['Mo_gs'] / (t * t * B)) * r['factor_Y']
+    return r
+
+
+RING = engine.design(engine.RF, flange_category=2, g0=0.0, g1=0.0, hub_length=0.0)
+
+
+def checks_pass(d, r, Sf, Sn):
+    spec = dict(category=d['flange_category'], Sf=Sf, Sn=Sn, Sa=d['bolt_allowable_ambient'],
+                Sb=d['bolt_allowable_design'])
+    return all(ok for _, ok in report.checks('raised', spec, r))
+
+
+def size(d, Sf, Sn, moduli, step=0.0625):
+    """First grid thickness passing the stress checks, and with J <= 1 too."""
+    first_stress = first_rigid = None
+    for k in range(1, 200):
+        t = k * step
+        dd = dict(d); dd['flange_thickness'] = t
+        ok, r, _ = engine.run(dd, '')
+        if ok != 1 or not checks_pass(dd, r, Sf, Sn):
+            continue
+        J = rigidity.rigidity(dd, r, True, moduli)
+        if first_stress is None:
+            first_stress = (t, J)
+        if J[0] <= 1.0 and J[1] <= 1.0:
+            first_rigid = (t, J)
+            return first_stress, first_rigid
+    return first_stress, first_rigid
+
+
+if __name__ == '__main__':
+    print('# gasket: sketch column N w T OD -> b0 b G')
+    for sketch, column, N, w, T, od in GASKETS:
+        b0, b, G = effective_width(sketch, column, N, w, T, od)
+        print('GASKET %s %s %r %r %r %r -> %r %r %r' % (sketch, column, N, w, T, od, b0, b, G))
+    print('# the PTB-4-like design gasket, 29/30 in, b0 = N/2 = 0.25: mean G', (29.0 + 30.0) / 2)
+    print('# a wide design gasket: OD 12.5, ID 11, b 0.3 -> od - 2b', 12.5 - 2 * 0.3,
+          'mean', (12.5 + 11.0) / 2)
+
+    print('# bolt spacing: Bs Bs,max Bsc, then the corrected stresses')
+    for name, ((d, answers), a, hole, Sf, Sn) in SPACING.items():
+        ok, r, _ = engine.run(d, answers)
+        assert ok == 1, name
+        Bs, Bs_max, Bsc = bolt_spacing(d['bolt_circle'], d['bolt_count'], a, d['flange_thickness'],
+                                      d['gasket_m'])
+        print('SPACING %s Bs %r Bs_max %r Bsc %r within %s' % (name, Bs, Bs_max, Bsc, Bs <= Bs_max))
+        corrected = dict(r)
+        for k in ['Mo_op', 'Mo_gs'] + STRESSES:
+            corrected[k] = r[k] * Bsc
+        for k in ['Mo_op', 'Mo_gs'] + STRESSES:
+            print('  %s %r -> %r (%s)' % (k, r[k], corrected[k], corrected[k].hex()))
+        print('  checks pass: classic %s corrected %s' % (checks_pass(d, r, Sf, Sn),
+                                                         checks_pass(d, corrected, Sf, Sn)))
+
+    print('# ring flange without hub (raised-face example as category 2, g0 = g1 = h = 0)')
+    d, _ = RING
+    r = ring_without_hub(d, {k: 0.0 for k in engine.SLOTS})
+    for k in engine.SLOTS:
+        if not k.startswith('t_') and r[k] != 0.0:
+            print('RING %s %r %s' % (k, r[k], r[k].hex()))
+    J = rigidity.rigidity(d, r, False, (2.9e7, 2.9e7))
+    print('RING J %r %r' % J)
+
+    print('# PTB-4-like design, Sf = Sn = %r, E %r / %r' % ((PTB_ALLOWABLE,) + PTB_MODULI))
+    (t_stress, J_stress), (t_rigid, J_rigid) = size(engine.design(PTB)[0], PTB_ALLOWABLE,
+                                                    PTB_ALLOWABLE, PTB_MODULI)
+    print('SIZE stresses only %r J %r %r' % ((t_stress,) + J_stress))
+    print('SIZE with rigidity %r J %r %r' % ((t_rigid,) + J_rigid))
