@@ -83,124 +83,182 @@ void draw_menu_bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16
     last_bar = bar;
 }
 
-std::int16_t pulldown(std::int16_t row, std::int16_t left, std::int16_t right, std::int16_t count,
-                      const item_list* bar, command help) {
-    const int x1 = cell_size->width * (left - 1);
-    const int y1 = cell_size->height * (row - 1);
-    const int x2 = cell_size->width * right;  // one pixel past the cell rule
-    const int y2 = cell_size->height * row - 1;
+namespace {
+
+// Where the bar sits: text row `row`, columns left..right, with its titles.
+struct menu_bar {
+    std::int16_t row;
+    std::int16_t left;
+    std::int16_t right;
+    std::int16_t count;
+    const item_list* titles;
+};
+
+// Draws the bar (when it is not the one shown) and its frame.
+void draw_bar_with_frame(const menu_bar& bar) {
+    const int x1 = cell_size->width * (bar.left - 1);
+    const int y1 = cell_size->height * (bar.row - 1);
+    const int x2 = cell_size->width * bar.right;  // one pixel past the cell rule
+    const int y2 = cell_size->height * bar.row - 1;
     mouse_hide();
     draw_menu_bar(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
-                  static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), count, bar);
+                  static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), bar.count, bar.titles);
     frame_rect(x1 - 1, y1 - 1, x2 + 1, y2 + 1, menu_border, 1, draw_replace);
     mouse_show();
+}
+
+// The menu that event `code` at the bar opens, or -1 when it opens none.
+int menu_opened_by(const menu_bar& bar, int code) {
+    if (const int letter = alt_letter(code); letter != 0) {
+        for (int j = 0; j < bar.count; ++j)
+            if (title_hot_letter(bar.titles[j]) == letter) return j;
+        return -1;
+    }
+    if (code == left_button) {
+        if (mouse_in_cells(bar.row, bar.left, bar.row, bar.right) == 0) return -1;
+        return title_under_pointer(bar.count, bar.titles);
+    }
+    return -1;
+}
+
+// An open menu's place: items in rows row + 1 on, columns c..r.
+struct drop_down_place {
+    std::int16_t c;
+    std::int16_t r;
+};
+
+drop_down_place place_of(const menu_bar& bar, int m) {
+    const item_list& menu = bar.titles[m];
+    const std::int16_t c = title_columns[m];
+    int width = text_length(menu.title);
+    for (int i = 0; i < menu.count; ++i) width = std::max<int>(width, text_length(menu.items[i].label));
+    return {c, static_cast<std::int16_t>(c + width + 1)};
+}
+
+// Draws menu m below its title, the title itself in the menu's colours
+// reversed, and answers the windows that hold what was under them.
+open_menu draw_drop_down(const menu_bar& bar, int m, drop_down_place at) {
+    const item_list& menu = bar.titles[m];
+    const std::int16_t row = bar.row;
+    open_menu shown;
+    mouse_hide();
+    shown.drop_down = open_window(static_cast<std::int16_t>(row + 1), at.c,
+                                  static_cast<std::int16_t>(row + menu.count), at.r, menu_fill,
+                                  menu_fill, 0);
+    for (int i = 0; i < menu.count; ++i) {
+        const std::string label = item_label(menu.items[i]);
+        draw_label(row + 1 + i, at.c + 1, label.c_str(), menu.items[i].hot, menu_text, menu_fill,
+                   menu_hot);
+    }
+    {
+        const pixel_rect p = cell_pixels(row + 1, at.c, row + menu.count, at.r);
+        frame_rect(p.x1, p.y1, p.x2, p.y2, menu_border, 1, draw_replace);
+    }
+    const auto title_length = text_length(menu.title);
+    shown.title = open_window(row, at.c, row, static_cast<std::int16_t>(at.c + title_length - 1),
+                              menu_border, menu_border, 0);
+    draw_text(row, at.c, menu.title, menu_fill, menu_border);
+    mouse_show();
+    return shown;
+}
+
+// How the keys of an open menu ended: another menu opens (m says which),
+// or pulldown answers `result`.
+struct menu_outcome {
+    bool reopen = false;
+    std::int16_t result = 0;
+};
+
+// Highlights the chosen item, closes the menu (what was under it comes
+// back), then runs the item's action; answers its hot letter in capitals.
+std::int16_t choose_item(const menu_bar& bar, const item& entry, int i, drop_down_place at,
+                         open_menu& shown) {
+    mouse_hide();
+    window* chosen = highlight_item(static_cast<std::int16_t>(bar.row + 1 + i), at.c, at.r, entry);
+    const int result = capital(item_hot_letter(entry));
+    close_window(chosen, 1);
+    shown.close(0);
+    mouse_show();
+    if (entry.action != nullptr) entry.action();
+    return static_cast<std::int16_t>(result);
+}
+
+// The key loop of open menu m, which starts with its first item
+// highlighted; moving to a neighbour or clicking another title sets m.
+menu_outcome run_drop_down(const menu_bar& bar, int& m, drop_down_place at, open_menu& shown) {
+    const item_list& menu = bar.titles[m];
+    const std::int16_t row = bar.row;
+    highlight_list walk;
+    walk.top_row = static_cast<std::int16_t>(row + 1);
+    walk.left = at.c;
+    walk.right = at.r;
+    walk.count = menu.count;
+    walk.open_bar = [&](int i) {
+        return highlight_item(static_cast<std::int16_t>(row + 1 + i), at.c, at.r, menu.items[i]);
+    };
+    walk.chosen = [&](int i) { return capital(item_hot_letter(menu.items[i])); };
+    walk.help = [&](int i) {
+        if (menu.items[i].help != nullptr) menu.items[i].help();
+    };
+    // A click on the bar opens the title clicked; on this menu's own
+    // title it changes nothing.
+    walk.click_elsewhere = [&]() -> int {
+        if (mouse_in_cells(row, bar.left, row, bar.right) == 0) return 27;
+        const int j = title_under_pointer(bar.count, bar.titles);
+        if (j == m) return keep_waiting;
+        if (j < 0) return 27;
+        m = j;
+        return left_button;
+    };
+
+    int h = 0;
+    for (;;) {
+        const int key = highlight_list_step(walk, h);
+        if (key == 27) {
+            shown.close(0);
+            return {false, 27};
+        } else if (key == key_left) {
+            shown.close(0);
+            m = (m - 1 + bar.count) % bar.count;
+            return {true, 0};
+        } else if (key == key_right) {
+            shown.close(0);
+            m = (m + 1) % bar.count;
+            return {true, 0};
+        } else if (key == left_button) {
+            shown.close(0);
+            return {true, 0};
+        } else if (key >= 32 && key <= 127) {
+            for (int i = 0; i < menu.count; ++i) {
+                if (capital(item_hot_letter(menu.items[i])) != capital(key)) continue;
+                return {false, choose_item(bar, menu.items[i], i, at, shown)};
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::int16_t pulldown(std::int16_t row, std::int16_t left, std::int16_t right, std::int16_t count,
+                      const item_list* titles, command help) {
+    const menu_bar bar{row, left, right, count, titles};
+    draw_bar_with_frame(bar);
 
     wait_event();
     const int code = get_event();
-    int m = -1;
-    if (const int letter = alt_letter(code); letter != 0) {
-        for (int j = 0; j < count; ++j) {
-            if (title_hot_letter(bar[j]) == letter) {
-                m = j;
-                break;
-            }
-        }
-        if (m < 0) return static_cast<std::int16_t>(code);
-    } else if (code == key_f1) {
+    if (code == key_f1) {
         if (help != nullptr) help();
         return 0;
-    } else if (code == left_button) {
-        if (mouse_in_cells(row, left, row, right) == 0) return static_cast<std::int16_t>(code);
-        m = title_under_pointer(count, bar);
-        if (m < 0) return static_cast<std::int16_t>(code);
-    } else {
-        return static_cast<std::int16_t>(code);
     }
+    int m = menu_opened_by(bar, code);
+    if (m < 0) return static_cast<std::int16_t>(code);
 
-    for (;;) {  // menu m opens with its first item highlighted
-        const item_list& menu = bar[m];
+    for (;;) {
+        const item_list& menu = bar.titles[m];
         if (menu.count < 1 || menu.items == nullptr) return 27;  // nothing to open
-        const int items = menu.count;
-        const std::int16_t c = title_columns[m];
-        int width = text_length(menu.title);
-        for (int i = 0; i < menu.count; ++i) width = std::max<int>(width, text_length(menu.items[i].label));
-        const auto r = static_cast<std::int16_t>(c + width + 1);
-
-        open_menu shown;
-        mouse_hide();
-        shown.drop_down = open_window(static_cast<std::int16_t>(row + 1), c,
-                                      static_cast<std::int16_t>(row + menu.count), r, menu_fill,
-                                      menu_fill, 0);
-        for (int i = 0; i < menu.count; ++i) {
-            const std::string label = item_label(menu.items[i]);
-            draw_label(row + 1 + i, c + 1, label.c_str(), menu.items[i].hot, menu_text, menu_fill,
-                       menu_hot);
-        }
-        {
-            const pixel_rect p = cell_pixels(row + 1, c, row + menu.count, r);
-            frame_rect(p.x1, p.y1, p.x2, p.y2, menu_border, 1, draw_replace);
-        }
-        const auto title_length = text_length(menu.title);
-        shown.title = open_window(row, c, row, static_cast<std::int16_t>(c + title_length - 1),
-                                  menu_border, menu_border, 0);
-        draw_text(row, c, menu.title, menu_fill, menu_border);
-        mouse_show();
-
-        highlight_list walk;
-        walk.top_row = static_cast<std::int16_t>(row + 1);
-        walk.left = c;
-        walk.right = r;
-        walk.count = items;
-        walk.open_bar = [&](int i) {
-            return highlight_item(static_cast<std::int16_t>(row + 1 + i), c, r, menu.items[i]);
-        };
-        walk.chosen = [&](int i) { return capital(item_hot_letter(menu.items[i])); };
-        walk.help = [&](int i) {
-            if (menu.items[i].help != nullptr) menu.items[i].help();
-        };
-        // A click on the bar opens the title clicked; on this menu's own
-        // title it changes nothing.
-        walk.click_elsewhere = [&]() -> int {
-            if (mouse_in_cells(row, left, row, right) == 0) return 27;
-            const int j = title_under_pointer(count, bar);
-            if (j == m) return keep_waiting;
-            if (j < 0) return 27;
-            m = j;
-            return left_button;
-        };
-
-        int h = 0;
-        bool reopen = false;
-        while (!reopen) {
-            const int key = highlight_list_step(walk, h);
-            if (key == 27) {
-                shown.close(0);
-                return 27;
-            } else if (key == key_left) {
-                shown.close(0);
-                m = (m - 1 + count) % count;
-                reopen = true;
-            } else if (key == key_right) {
-                shown.close(0);
-                m = (m + 1) % count;
-                reopen = true;
-            } else if (key == left_button) {
-                shown.close(0);
-                reopen = true;
-            } else if (key >= 32 && key <= 127) {
-                for (int i = 0; i < menu.count; ++i) {
-                    if (capital(item_hot_letter(menu.items[i])) != capital(key)) continue;
-                    mouse_hide();
-                    window* chosen = highlight_item(static_cast<std::int16_t>(row + 1 + i), c, r,
-                                                    menu.items[i]);
-                    const int result = capital(item_hot_letter(menu.items[i]));
-                    close_window(chosen, 1);
-                    shown.close(0);
-                    mouse_show();
-                    if (menu.items[i].action != nullptr) menu.items[i].action();
-                    return static_cast<std::int16_t>(result);
-                }
-            }
-        }
+        const drop_down_place at = place_of(bar, m);
+        open_menu shown = draw_drop_down(bar, m, at);
+        const menu_outcome outcome = run_drop_down(bar, m, at, shown);
+        if (!outcome.reopen) return outcome.result;
     }
 }

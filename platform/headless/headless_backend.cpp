@@ -225,100 +225,199 @@ bool parse_int(const std::string& word, int& value) {
     return true;
 }
 
+// One line of a script as the step readers see it.
+struct script_line {
+    std::string_view text;          // the whole line, without its end
+    std::string_view command;       // its first word, the step's name
+    std::vector<std::string> args;  // the words after it
+    bool first = false;             // no step came before it
+};
+
+// What a script makes: its steps and whether a mouse is present.
+struct parsed_script {
+    std::vector<step> steps;
+    bool mouse_present = true;
+};
+
+// A step reader appends the steps of one line; on a line it does not
+// understand it answers false with what is wrong in `why` (the message then
+// names the line).
+using step_reader = bool (*)(const script_line& line, parsed_script& out, std::string& why);
+
+bool refuse(std::string& why, std::string text) {
+    why = std::move(text);
+    return false;
+}
+
+step pointer_to_cell(int row, int col) {
+    return step{step_kind::move, {}, headless_cell_x(col), headless_cell_y(row), 0, {}};
+}
+
+bool read_nomouse(const script_line& line, parsed_script& out, std::string& why) {
+    if (!line.first) return refuse(why, "nomouse must come first");
+    out.mouse_present = false;
+    return true;
+}
+
+bool read_key(const script_line& line, parsed_script& out, std::string& why) {
+    const auto& args = line.args;
+    bios_key key{};
+    int count = 1;
+    if (args.empty() || args.size() > 2 || !parse_key(args[0], key)) return refuse(why, "unknown key");
+    if (args.size() == 2 && (!parse_int(args[1], count) || count < 1 || count > max_key_count))
+        return refuse(why, "the count must be a whole number from 1 to " + std::to_string(max_key_count));
+    for (int i = 0; i < count; ++i) out.steps.push_back({step_kind::key, key, 0, 0, 0, {}});
+    return true;
+}
+
+bool read_text(const script_line& line, parsed_script& out, std::string& why) {
+    const std::size_t at = line.text.find("text") + 5;
+    if (at > line.text.size()) return refuse(why, "nothing to type");
+    for (char c : line.text.substr(at)) {
+        if (c < 32 || c > 126) return refuse(why, "not printable ASCII");
+        out.steps.push_back({step_kind::key, {static_cast<std::uint8_t>(c), us_scan_code(c)}, 0, 0, 0, {}});
+    }
+    return true;
+}
+
+bool read_pair(const script_line& line, parsed_script& out, std::string& why) {
+    const auto& args = line.args;
+    int a = 0, b = 0;
+    if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b) || a < 0 || a > 255 || b < 0 ||
+        b > 255)
+        return refuse(why, "expected pair CHAR SCAN (0-255)");
+    out.steps.push_back({step_kind::key, {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)}, 0, 0, 0, {}});
+    return true;
+}
+
+bool read_close(const script_line&, parsed_script& out, std::string&) {
+    out.steps.push_back({step_kind::key, close_button_key, 0, 0, 0, {}});
+    return true;
+}
+
+bool read_move(const script_line& line, parsed_script& out, std::string& why) {
+    const auto& args = line.args;
+    int a = 0, b = 0;
+    if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b)) return refuse(why, "expected move X Y");
+    out.steps.push_back({step_kind::move, {}, a, b, 0, {}});
+    return true;
+}
+
+bool read_cell(const script_line& line, parsed_script& out, std::string& why) {
+    const auto& args = line.args;
+    int a = 0, b = 0;
+    if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b))
+        return refuse(why, "expected cell ROW COL");
+    out.steps.push_back(pointer_to_cell(a, b));
+    return true;
+}
+
+// press and release.
+bool read_button(const script_line& line, parsed_script& out, std::string& why) {
+    unsigned button = 0;
+    if (line.args.size() != 1 || !parse_button(line.args[0], button)) return refuse(why, "expected left or right");
+    out.steps.push_back({line.command == "press" ? step_kind::press : step_kind::release, {}, 0, 0, button, {}});
+    return true;
+}
+
+bool read_click(const script_line& line, parsed_script& out, std::string& why) {
+    const auto& args = line.args;
+    unsigned button = 0;
+    if ((args.size() != 1 && args.size() != 3) || !parse_button(args[0], button))
+        return refuse(why, "expected click BUTTON [ROW COL]");
+    if (args.size() == 3) {
+        int a = 0, b = 0;
+        if (!parse_int(args[1], a) || !parse_int(args[2], b)) return refuse(why, "expected click BUTTON [ROW COL]");
+        out.steps.push_back(pointer_to_cell(a, b));
+    }
+    out.steps.push_back({step_kind::press, {}, 0, 0, button, {}});
+    out.steps.push_back({step_kind::release, {}, 0, 0, button, {}});
+    return true;
+}
+
+bool read_fail(const script_line& line, parsed_script& out, std::string& why) {
+    const auto& args = line.args;
+    step s{step_kind::fault, {}, 0, 0, 0, {}, {}};
+    const named_operation* operation = nullptr;
+    for (const named_operation& o : script_operations)
+        if (args.size() >= 1 && o.name == args[0]) operation = &o;
+    const named_errno* error_name = nullptr;
+    for (const named_errno& e : script_errnos)
+        if (args.size() >= 3 && e.name == args[2]) error_name = &e;
+    int nth = 1, times = 1;
+    if (args.size() < 3 || args.size() > 5 || operation == nullptr || error_name == nullptr ||
+        (args.size() >= 4 && (!parse_int(args[3], nth) || nth < 1)) ||
+        (args.size() == 5 && (!parse_int(args[4], times) || (times < 1 && times != -1))))
+        return refuse(why, "expected fail open|read|write|close|rename PATTERN ERRNO [NTH [TIMES]]");
+    s.fault = file_fault{args[1], operation->operation, nth, error_name->value, times};
+    out.steps.push_back(s);
+    return true;
+}
+
+bool read_idle(const script_line& line, parsed_script& out, std::string& why) {
+    if (!line.args.empty()) return refuse(why, "idle takes nothing");
+    out.steps.push_back({step_kind::idle, {}, 0, 0, 0, {}});
+    return true;
+}
+
+// screenshot and cells.
+bool read_file_step(const script_line& line, parsed_script& out, std::string& why) {
+    if (line.args.size() != 1) return refuse(why, "expected a file name");
+    out.steps.push_back(
+        {line.command == "screenshot" ? step_kind::screenshot : step_kind::cells, {}, 0, 0, 0, line.args[0]});
+    return true;
+}
+
+struct named_step_reader {
+    std::string_view command;
+    step_reader read;
+};
+
+// Every step a script may hold, by the word that starts its line.
+constexpr named_step_reader step_readers[] = {
+    {.command = "nomouse", .read = read_nomouse},
+    {.command = "key", .read = read_key},
+    {.command = "text", .read = read_text},
+    {.command = "pair", .read = read_pair},
+    {.command = "close", .read = read_close},
+    {.command = "move", .read = read_move},
+    {.command = "cell", .read = read_cell},
+    {.command = "press", .read = read_button},
+    {.command = "release", .read = read_button},
+    {.command = "click", .read = read_click},
+    {.command = "fail", .read = read_fail},
+    {.command = "idle", .read = read_idle},
+    {.command = "screenshot", .read = read_file_step},
+    {.command = "cells", .read = read_file_step},
+};
+
 bool parse_script(std::string_view script, std::vector<step>& steps, bool& mouse_present,
                   std::string& error) {
-    mouse_present = true;
+    parsed_script parsed;
     std::istringstream in{std::string(script)};
-    std::string line;
+    std::string text;
     int number = 0;
     bool first_step = true;
-    while (std::getline(in, line)) {
+    while (std::getline(in, text)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        std::istringstream words(text);
         std::string command;
         if (!(words >> command) || command[0] == '#') continue;
-        std::vector<std::string> args;
-        for (std::string w; words >> w;) args.push_back(w);
-        auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(number) + ": " + why + ": " + line;
+        script_line line{.text = text, .command = command, .args = {}, .first = first_step};
+        for (std::string w; words >> w;) line.args.push_back(w);
+        std::string why = "unknown step";
+        const named_step_reader* reader = nullptr;
+        for (const named_step_reader& r : step_readers)
+            if (r.command == command) reader = &r;
+        if (reader == nullptr || !reader->read(line, parsed, why)) {
+            error = "line " + std::to_string(number) + ": " + why + ": " + text;
             return false;
-        };
-        auto cell_step = [](int row, int col) {
-            return step{step_kind::move, {}, headless_cell_x(col), headless_cell_y(row), 0, {}};
-        };
-        int a = 0, b = 0;
-        unsigned button = 0;
-        if (command == "nomouse") {
-            if (!first_step) return bad("nomouse must come first");
-            mouse_present = false;
-        } else if (command == "key") {
-            bios_key key{};
-            int count = 1;
-            if (args.empty() || args.size() > 2 || !parse_key(args[0], key)) return bad("unknown key");
-            if (args.size() == 2 && (!parse_int(args[1], count) || count < 1 || count > max_key_count))
-                return bad("the count must be a whole number from 1 to " + std::to_string(max_key_count));
-            for (int i = 0; i < count; ++i) steps.push_back({step_kind::key, key, 0, 0, 0, {}});
-        } else if (command == "text") {
-            const std::size_t at = line.find("text") + 5;
-            if (at > line.size()) return bad("nothing to type");
-            for (char c : line.substr(at)) {
-                if (c < 32 || c > 126) return bad("not printable ASCII");
-                steps.push_back({step_kind::key, {static_cast<std::uint8_t>(c), us_scan_code(c)}, 0, 0, 0, {}});
-            }
-        } else if (command == "pair") {
-            if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b) || a < 0 ||
-                a > 255 || b < 0 || b > 255)
-                return bad("expected pair CHAR SCAN (0-255)");
-            steps.push_back({step_kind::key, {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)}, 0, 0, 0, {}});
-        } else if (command == "close") {
-            steps.push_back({step_kind::key, close_button_key, 0, 0, 0, {}});
-        } else if (command == "move") {
-            if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b))
-                return bad("expected move X Y");
-            steps.push_back({step_kind::move, {}, a, b, 0, {}});
-        } else if (command == "cell") {
-            if (args.size() != 2 || !parse_int(args[0], a) || !parse_int(args[1], b))
-                return bad("expected cell ROW COL");
-            steps.push_back(cell_step(a, b));
-        } else if (command == "press" || command == "release") {
-            if (args.size() != 1 || !parse_button(args[0], button)) return bad("expected left or right");
-            steps.push_back({command == "press" ? step_kind::press : step_kind::release, {}, 0, 0, button, {}});
-        } else if (command == "click") {
-            if ((args.size() != 1 && args.size() != 3) || !parse_button(args[0], button))
-                return bad("expected click BUTTON [ROW COL]");
-            if (args.size() == 3) {
-                if (!parse_int(args[1], a) || !parse_int(args[2], b)) return bad("expected click BUTTON [ROW COL]");
-                steps.push_back(cell_step(a, b));
-            }
-            steps.push_back({step_kind::press, {}, 0, 0, button, {}});
-            steps.push_back({step_kind::release, {}, 0, 0, button, {}});
-        } else if (command == "fail") {
-            step s{step_kind::fault, {}, 0, 0, 0, {}, {}};
-            const named_operation* operation = nullptr;
-            for (const named_operation& o : script_operations)
-                if (args.size() >= 1 && o.name == args[0]) operation = &o;
-            const named_errno* error_name = nullptr;
-            for (const named_errno& e : script_errnos)
-                if (args.size() >= 3 && e.name == args[2]) error_name = &e;
-            int nth = 1, times = 1;
-            if (args.size() < 3 || args.size() > 5 || operation == nullptr || error_name == nullptr ||
-                (args.size() >= 4 && (!parse_int(args[3], nth) || nth < 1)) ||
-                (args.size() == 5 && (!parse_int(args[4], times) || (times < 1 && times != -1))))
-                return bad("expected fail open|read|write|close|rename PATTERN ERRNO [NTH [TIMES]]");
-            s.fault = file_fault{args[1], operation->operation, nth, error_name->value, times};
-            steps.push_back(s);
-        } else if (command == "idle") {
-            if (!args.empty()) return bad("idle takes nothing");
-            steps.push_back({step_kind::idle, {}, 0, 0, 0, {}});
-        } else if (command == "screenshot" || command == "cells") {
-            if (args.size() != 1) return bad("expected a file name");
-            steps.push_back({command == "screenshot" ? step_kind::screenshot : step_kind::cells, {}, 0, 0, 0, args[0]});
-        } else {
-            return bad("unknown step");
         }
         first_step = false;
     }
+    steps = std::move(parsed.steps);
+    mouse_present = parsed.mouse_present;
     return true;
 }
 
