@@ -17,10 +17,62 @@ struct front_layout {
     double S, yc, xc;
 };
 
-front_layout front_view_world(drawing_interface& out, double S) {
+front_layout front_view_layout(double S) {
     const double A = flange_design.flange_od;
-    out.world({0.0, 1.333 * 1.18 * S, 0.0, 1.18 * S, false});
     return {S, 0.59 * S, 0.18 * S + A / 2};
+}
+
+front_layout front_view_world(drawing_interface& out, double S) {
+    out.world({0.0, 1.333 * 1.18 * S, 0.0, 1.18 * S, false});
+    return front_view_layout(S);
+}
+
+// The flange's thickness beside the front view, from its face x_face to its
+// back face x_back; a blind flange's side view or the section.
+double thickness_view_face(const front_layout& f) { return 0.36 * f.S + flange_design.flange_od; }
+
+// The section's hub: its drawn length from the back face.  A straight pipe
+// wall given without a length still shows as a stub.
+double drawn_hub_length(double S) {
+    const flange_design_record& d = flange_design;
+    const double h = d.hub_length;
+    return h == 0.0 && d.g1 == d.g0 && d.g1 != 0.0 ? 0.09 * S : h;
+}
+
+// The enlarged half-section's layout: the world's height R, the ring's
+// front and back faces xf and xb, the bore's line y0 and the drawn hub
+// length H.
+struct detail_layout {
+    double R, xf, xb, y0, H;
+};
+
+detail_layout detail_view_layout() {
+    const flange_design_record& d = flange_design;
+    const double A = d.flange_od, B = d.flange_id, t = d.flange_thickness;
+    // Drawing only: hub_length itself stays as it is.
+    const double H = d.hub_length == 0.0 ? t : d.hub_length;
+    const double R = 1.18 * std::max(t + H, (A - B) / 2);
+    // Ring and hub centred across; the ring's radial width centred in height,
+    // a radius r standing at y0 + r - B/2.
+    const double xf = (1.333 * R - t - H) / 2;
+    return {R, xf, xf + t, (R - (A - B) / 2) / 2, H};
+}
+
+// The face of the section that meets the gasket: the raised face's front,
+// or the ring's face.
+double gasket_face(double xf) { return flange_design.flange_type == 2 ? xf - raised_face_in : xf; }
+
+// The front view's A across, above the circle.
+dimension_mark outside_diameter_mark(const front_layout& f) {
+    const double A = flange_design.flange_od;
+    return {"A", A, dimension_axis::horizontal, f.xc - A / 2, f.yc, f.xc + A / 2, f.yc, f.yc - A / 2, 1, -1};
+}
+
+// The gasket's diameters beside the face, to its left.
+void gasket_marks(std::vector<dimension_mark>& marks, const front_layout& f, double x_face) {
+    const double Go = flange_design.gasket_od, Gi = flange_design.gasket_id;
+    marks.push_back({"Gi", Gi, dimension_axis::vertical, x_face, f.yc - Gi / 2, x_face, f.yc + Gi / 2, x_face, 1, -1});
+    marks.push_back({"Go", Go, dimension_axis::vertical, x_face, f.yc - Go / 2, x_face, f.yc + Go / 2, x_face, 2, -1});
 }
 
 void circle(drawing_interface& out, const front_layout& f, double diameter) {
@@ -56,7 +108,7 @@ void blind_flange_figures(drawing_interface& out) {
     const front_layout f = front_view_world(out, t + A);
     out.ellipse(0.18 * f.S, f.yc - A / 2, 0.18 * f.S + A, f.yc + A / 2);
     bolt_holes(out, f);
-    const double x_face = 0.36 * f.S + A;
+    const double x_face = thickness_view_face(f);
     out.rectangle(x_face, f.yc - A / 2, x_face + t, f.yc + A / 2, stroke_style::solid);
     hidden_bolt_holes(out, f, x_face, x_face + t);
 }
@@ -67,7 +119,7 @@ void section_view_figures(drawing_interface& out) {
     const double Go = d.gasket_od;
     const bool raised = d.flange_type == 2;
     const front_layout f = front_view_world(out, t + A + h);
-    const double xf = 0.36 * f.S + A;  // the section's front face
+    const double xf = thickness_view_face(f);  // the section's front face
     const double xb = xf + t;          // its back face
 
     circle(out, f, A);
@@ -76,15 +128,13 @@ void section_view_figures(drawing_interface& out) {
     bolt_holes(out, f);
 
     out.rectangle(xf, f.yc - A / 2, xb, f.yc + A / 2, stroke_style::solid);
-    if (raised) out.rectangle(xf - raised_face_in, f.yc - Go / 2, xf, f.yc + Go / 2, stroke_style::solid);
+    if (raised) out.rectangle(gasket_face(xf), f.yc - Go / 2, xf, f.yc + Go / 2, stroke_style::solid);
 
     hidden_bolt_holes(out, f, xf, xb);
-    out.rectangle(raised ? xf - raised_face_in : xf, f.yc - B / 2, xb, f.yc + B / 2,
-                  stroke_style::dashed);
+    out.rectangle(gasket_face(xf), f.yc - B / 2, xb, f.yc + B / 2, stroke_style::dashed);
 
     if (d.flange_category == lap_joint) return;
-    // A straight pipe wall given without a length still shows as a stub.
-    const double L = h == 0.0 && d.g1 == d.g0 && d.g1 != 0.0 ? 0.09 * (t + A) : h;
+    const double L = drawn_hub_length(t + A);
     for (const double grow : {1.0, -1.0}) {  // the lower wall grows down, the upper up
         const double yb = f.yc + grow * B / 2;
         out.line(xb, yb, xb + L, yb, stroke_style::dashed);
@@ -97,16 +147,10 @@ void section_view_figures(drawing_interface& out) {
 void detail_view_figures(drawing_interface& out) {
     const flange_design_record& d = flange_design;
     const double A = d.flange_od, B = d.flange_id, C = d.bolt_circle, D = d.bolt_hole_diameter;
-    const double t = d.flange_thickness, Go = d.gasket_od, Gi = d.gasket_id;
-    // Drawing only: hub_length itself stays as it is.
-    const double H = d.hub_length == 0.0 ? t : d.hub_length;
-    const double R = 1.18 * std::max(t + H, (A - B) / 2);
+    const double Go = d.gasket_od, Gi = d.gasket_id;
+    const detail_layout l = detail_view_layout();
+    const double R = l.R, xf = l.xf, xb = l.xb, y0 = l.y0, H = l.H;
     out.world({0.0, 1.333 * R, 0.0, R, true});
-    // Ring and hub centred across; the ring's radial width centred in height,
-    // a radius r standing at y0 + r - B/2.
-    const double xf = (1.333 * R - t - H) / 2;
-    const double xb = xf + t;
-    const double y0 = (R - (A - B) / 2) / 2;
 
     out.rectangle(xf, y0, xb, y0 + (A - B) / 2, stroke_style::solid);
     if (d.flange_type == 2) {
@@ -125,4 +169,50 @@ void detail_view_figures(drawing_interface& out) {
     }
     out.line(xf, y0 + (C + D - B) / 2, xb, y0 + (C + D - B) / 2, stroke_style::dashed);
     out.line(xf, y0 + (C - D - B) / 2, xb, y0 + (C - D - B) / 2, stroke_style::dashed);
+}
+
+std::vector<dimension_mark> blind_flange_dimensions() {
+    const flange_design_record& d = flange_design;
+    const double A = d.flange_od, C = d.bolt_circle, t = d.flange_thickness;
+    const front_layout f = front_view_layout(t + A);
+    const double x_face = thickness_view_face(f), x_back = x_face + t;
+    std::vector<dimension_mark> marks{outside_diameter_mark(f)};
+    marks.push_back({"C", C, dimension_axis::vertical, x_back, f.yc - C / 2, x_back, f.yc + C / 2, x_back, 1, 1});
+    marks.push_back({"t", t, dimension_axis::horizontal, x_face, f.yc + A / 2, x_back, f.yc + A / 2, f.yc + A / 2, 1, 1});
+    gasket_marks(marks, f, x_face);
+    return marks;
+}
+
+std::vector<dimension_mark> section_view_dimensions() {
+    const flange_design_record& d = flange_design;
+    const double A = d.flange_od, B = d.flange_id, C = d.bolt_circle, t = d.flange_thickness;
+    const double h = d.hub_length;
+    const front_layout f = front_view_layout(t + A + h);
+    const double xf = thickness_view_face(f), xb = xf + t;
+    const bool hub = d.flange_category != lap_joint;
+    // The bore's end: the hub's end, or the back face without a hub.
+    const double x_end = hub ? xb + drawn_hub_length(t + A) : xb;
+    std::vector<dimension_mark> marks{outside_diameter_mark(f)};
+    marks.push_back({"B", B, dimension_axis::vertical, x_end, f.yc - B / 2, x_end, f.yc + B / 2, x_end, 1, 1});
+    marks.push_back({"C", C, dimension_axis::vertical, xb, f.yc - C / 2, xb, f.yc + C / 2, x_end, 2, 1});
+    marks.push_back({"t", t, dimension_axis::horizontal, xf, f.yc + A / 2, xb, f.yc + A / 2, f.yc + A / 2, 1, 1});
+    if (hub && h != 0.0)
+        marks.push_back({"h", h, dimension_axis::horizontal, xb, f.yc + A / 2, xb + h, f.yc + B / 2 + d.g0,
+                         f.yc + A / 2, 2, 1});
+    gasket_marks(marks, f, gasket_face(xf));
+    return marks;
+}
+
+std::vector<dimension_mark> detail_view_dimensions() {
+    const flange_design_record& d = flange_design;
+    const double A = d.flange_od, B = d.flange_id, t = d.flange_thickness;
+    const detail_layout l = detail_view_layout();
+    const double top = l.y0 + (A - B) / 2;
+    std::vector<dimension_mark> marks;
+    marks.push_back({"t", t, dimension_axis::horizontal, l.xf, top, l.xb, top, top, 1, 1});
+    if (d.flange_category == lap_joint) return marks;
+    const double x_end = l.xb + l.H;
+    marks.push_back({"g0", d.g0, dimension_axis::vertical, x_end, l.y0, x_end, l.y0 + d.g0, x_end, 1, 1});
+    marks.push_back({"g1", d.g1, dimension_axis::vertical, x_end, l.y0, l.xb, l.y0 + d.g1, x_end, 2, 1});
+    return marks;
 }

@@ -1,7 +1,9 @@
 // The flange drawn to scale: the three views of the current design as
-// figures in inches, handed to a drawing interface.  The preview window
-// draws them on the screen, qmr draw writes them as an SVG document; both
-// take them from here, so the two pictures are one.
+// figures in inches, handed to a drawing interface, and the main
+// dimensions of each view.  The preview window draws the figures on the
+// screen, qmr draw writes them as an SVG document and qmr package draws them
+// with their dimensions in its PDF; all take them from here, so the pictures
+// are one.
 //
 // Each view first gives its world rectangle (the inches that fill the
 // picture), then its figures in drawing order: straight lines, rectangle
@@ -15,6 +17,8 @@
 // t flange_thickness, h hub_length, n bolt_count, Go gasket_od, Gi
 // gasket_id, and g0, g1.
 #pragma once
+
+#include <vector>
 
 enum class stroke_style { solid, dashed };
 
@@ -50,3 +54,31 @@ void section_view_figures(drawing_interface& out);
 // y upward: ring, raised face (type 2) or dashed gasket groove (type 1),
 // hub (not for category 3), and the bolt hole's edges dashed.
 void detail_view_figures(drawing_interface& out);
+
+// A dimension of the drawn flange: the distance between two points of a
+// view, measured along one axis, with its dimension line standing off the
+// view.  The line stands `tier` steps (a step is the renderer's choice, on
+// paper) beyond `line_at` (a world x for a vertical dimension, a world y for
+// a horizontal one), on the side of larger world coordinates for side +1
+// and of smaller for side -1; extension lines run from each point to it.
+// The points lie on the view's edges, so the distance between them along
+// the axis is the drawn size of what the dimension names.
+enum class dimension_axis { horizontal, vertical };
+
+struct dimension_mark {
+    const char* symbol;  // A, B, C, t, h, g0, g1, Go, Gi
+    double value_in;     // the design's value of that symbol
+    dimension_axis axis;
+    double x1_in, y1_in, x2_in, y2_in;
+    double line_at_in;
+    int tier;  // 1 nearest the view
+    int side;  // +1 or -1
+};
+
+// The main dimensions of each view, in the world of its figures: the
+// blind flange's A, C and t and the gasket diameters; the section view's A,
+// B, C, t, h (with a hub of some length) and the gasket diameters; the
+// enlarged half-section's g0 and g1 (with a hub) and t.
+std::vector<dimension_mark> blind_flange_dimensions();
+std::vector<dimension_mark> section_view_dimensions();
+std::vector<dimension_mark> detail_view_dimensions();

@@ -210,4 +210,90 @@ TEST(flange_drawing, bolt_holes_follow_the_bolt_count) {
     EXPECT_TRUE(same_figure(got[6], ellipse(13.82, 22.16, 14.82, 23.16), 1e-5)) << describe(got[6]);
 }
 
+
+struct expected_mark {
+    const char* symbol;
+    double value;
+    dimension_axis axis;
+    double x1, y1, x2, y2, line_at;
+    int tier, side;
+};
+
+void expect_marks(const std::vector<dimension_mark>& got, const std::vector<expected_mark>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const dimension_mark& g = got[i];
+        const expected_mark& w = want[i];
+        SCOPED_TRACE(std::string("mark ") + std::to_string(i) + " " + w.symbol);
+        EXPECT_STREQ(g.symbol, w.symbol);
+        EXPECT_DOUBLE_EQ(g.value_in, w.value);
+        EXPECT_EQ(g.axis, w.axis);
+        for (const auto& [a, b] : {std::pair{g.x1_in, w.x1}, {g.y1_in, w.y1}, {g.x2_in, w.x2},
+                                   {g.y2_in, w.y2}, {g.line_at_in, w.line_at}})
+            EXPECT_NEAR(a, b, 1e-9);
+        EXPECT_EQ(g.tier, w.tier);
+        EXPECT_EQ(g.side, w.side);
+        // The points' distance along the axis is the value: the drawing is to scale.
+        const double drawn = g.axis == dimension_axis::horizontal ? std::fabs(g.x2_in - g.x1_in)
+                                                                  : std::fabs(g.y2_in - g.y1_in);
+        EXPECT_NEAR(drawn, g.value_in, 1e-9);
+    }
+}
+
+constexpr dimension_axis across = dimension_axis::horizontal;
+constexpr dimension_axis upright = dimension_axis::vertical;
+
+TEST(flange_drawing, blind_flange_dimensions_stand_beside_the_views) {
+    load_blind_flange_example();
+    // S = 22: front circle 3.96..23.96 about yc 12.98, side view 27.92..29.92.
+    expect_marks(blind_flange_dimensions(),
+                 {{"A", 20.0, across, 3.96, 12.98, 23.96, 12.98, 2.98, 1, -1},
+                  {"C", 17.0, upright, 29.92, 4.48, 29.92, 21.48, 29.92, 1, 1},
+                  {"t", 2.0, across, 27.92, 22.98, 29.92, 22.98, 22.98, 1, 1},
+                  {"Gi", 11.0, upright, 27.92, 7.48, 27.92, 18.48, 27.92, 1, -1},
+                  {"Go", 12.5, upright, 27.92, 6.73, 27.92, 19.23, 27.92, 2, -1}});
+}
+
+TEST(flange_drawing, section_view_dimensions_stand_beside_the_views) {
+    load_raised_face_example();
+    // S = 24: front circle 4.32..24.32 about yc 14.16; section faces 28.64
+    // and 30.64, the raised face's front 28.34, the hub's end 32.64.
+    const std::vector<expected_mark> raised = {
+        {"A", 20.0, across, 4.32, 14.16, 24.32, 14.16, 4.16, 1, -1},
+        {"B", 10.0, upright, 32.64, 9.16, 32.64, 19.16, 32.64, 1, 1},
+        {"C", 17.0, upright, 30.64, 5.66, 30.64, 22.66, 32.64, 2, 1},
+        {"t", 2.0, across, 28.64, 24.16, 30.64, 24.16, 24.16, 1, 1},
+        {"h", 2.0, across, 30.64, 24.16, 32.64, 19.66, 24.16, 2, 1},
+        {"Gi", 11.0, upright, 28.34, 8.66, 28.34, 19.66, 28.34, 1, -1},
+        {"Go", 12.5, upright, 28.34, 7.91, 28.34, 20.41, 28.34, 2, -1}};
+    expect_marks(section_view_dimensions(), raised);
+
+    // A flat face meets the gasket on the ring's face; a lap joint has no
+    // hub, so the bore ends at the back face and h is not dimensioned.
+    flange_design.flange_type = 1;
+    std::vector<expected_mark> flat = raised;
+    for (auto& m : flat)
+        if (m.x1 == 28.34) m.x1 = m.x2 = m.line_at = 28.64;
+    expect_marks(section_view_dimensions(), flat);
+
+    flange_design.flange_type = 2;
+    flange_design.flange_category = 3;
+    expect_marks(section_view_dimensions(),
+                 {raised[0],
+                  {"B", 10.0, upright, 30.64, 9.16, 30.64, 19.16, 30.64, 1, 1},
+                  {"C", 17.0, upright, 30.64, 5.66, 30.64, 22.66, 30.64, 2, 1},
+                  raised[3], raised[5], raised[6]});
+}
+
+TEST(flange_drawing, detail_view_dimensions_stand_beside_the_hub) {
+    load_raised_face_example();
+    // R = 5.9: ring 1.93235..3.93235 across, bore line 0.45, top 5.45; hub
+    // end 5.93235.
+    expect_marks(detail_view_dimensions(),
+                 {{"t", 2.0, across, 1.93235, 5.45, 3.93235, 5.45, 5.45, 1, 1},
+                  {"g0", 0.5, upright, 5.93235, 0.45, 5.93235, 0.95, 5.93235, 1, 1},
+                  {"g1", 1.0, upright, 5.93235, 0.45, 3.93235, 1.45, 5.93235, 2, 1}});
+    flange_design.flange_category = 3;
+    EXPECT_EQ(detail_view_dimensions().size(), 1u) << "a lap joint's ring has only its thickness";
+}
 }  // namespace
