@@ -105,13 +105,22 @@ void port_copy(output_port port, const char* status_text) {
     close_window(status, 0);
 }
 
-// True when `name` is quenmar.tmp itself, under whatever name or link:
-// copying the report onto itself would truncate it first.
-bool is_the_report_file(const char* name) {
-    struct stat target {};
-    struct stat report {};
-    return ::stat(name, &target) == 0 && ::stat(report_file_name_tmp, &report) == 0 &&
-           target.st_dev == report.st_dev && target.st_ino == report.st_ino;
+// True when `name` and `other` name one file (the same device and inode),
+// under whatever names or links.
+bool same_file(const char* name, const char* other) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(name, &first) == 0 && ::stat(other, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The files a report copy must never be written over: quenmar.tmp itself
+// (the copy would truncate what it reads) and the open design file (the
+// design would become a report).  Both names are relative to the current
+// directory, as the print file's name is.
+bool is_protected_file(const char* name) {
+    return same_file(name, report_file_name_tmp) ||
+           (design_file_name != nullptr && design_file_name[0] != '\0' && same_file(name, design_file_name));
 }
 
 void disk_file_copy() {
@@ -126,7 +135,7 @@ void disk_file_copy() {
 
     platform_file output;
     platform_file report;
-    if (is_the_report_file(report_file_name) ||
+    if (is_protected_file(report_file_name) ||
         !output.open_without_waiting(report_file_name, file_access::write, file_mode::text) ||
         !report.open_without_waiting(report_file_name_tmp, file_access::read, file_mode::text)) {
         output = platform_file();

@@ -9,7 +9,9 @@
 // The printer and the serial port are reached through the device service
 // (platform/device_services.h: QUENMAR_PRINTER and QUENMAR_SERIAL); each
 // line goes out as its characters and one LF.  A disk file gets CR LF
-// lines.  Every copy polls the keyboard and mouse between lines: a key
+// lines; the copy refuses quenmar.tmp and the open design file under any
+// name or link ("Disk I/O error! Aborting print.") and leaves both as they
+// are.  Every copy polls the keyboard and mouse between lines: a key
 // press or a held button stops it (the key stays for the menu bar), and
 // what was sent stays sent.  quenmar.tmp is left as composed in every case.
 #pragma once

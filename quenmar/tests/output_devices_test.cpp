@@ -30,6 +30,7 @@
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
 #include "quenmar/globals.h"
+#include "documents/design_file.h"
 #include "documents/report.h"
 #include "platform/file_fault_injection.h"
 #include "platform/keyboard.h"
@@ -397,6 +398,35 @@ TEST_F(output_devices_test, a_disk_file_that_fails_says_so) {
     }
     EXPECT_FALSE(fs::exists(root / "nodir"));
     EXPECT_LT(contents(root / "full.txt").size(), with_cr_lf(report).size());
+}
+
+// The open design file is refused as quenmar.tmp is, under every name
+// that reaches it: the copy would turn the design into a report.
+TEST_F(output_devices_test, the_open_design_file_is_never_the_print_file) {
+    set_output_device(device_disk_file);
+    int error = 0;
+    ASSERT_TRUE(write_design_image("a.qmr", current_design_image(), error)) << error;
+    const std::string design = contents(root / "a.qmr");
+    std::snprintf(design_file_name, design_file_name_size, "%s", "a.qmr");
+    fs::create_symlink("a.qmr", root / "link.qmr");
+    fs::create_hard_link(root / "a.qmr", root / "hard.qmr");
+    fs::create_directory(root / "sub");
+    for (const char* name : {"a.qmr", "link.qmr", "hard.qmr", "sub/../a.qmr", "./link.qmr"}) {
+        SCOPED_TRACE(name);
+        probe->type(name).enter().check([] { EXPECT_TRUE(screen_shows_text("Disk I/O error! Aborting print.")); }).enter();
+        print_report();
+        EXPECT_EQ(contents(root / "a.qmr"), design) << "the design file is intact";
+        EXPECT_TRUE(fs::is_symlink(root / "link.qmr"));
+    }
+    // Another design file of the same name elsewhere is not the open one.
+    probe->type("sub/a.qmr").enter();
+    print_report();
+    EXPECT_EQ(contents(root / "sub" / "a.qmr"), with_cr_lf(report));
+    // With no design file open, the name is an ordinary print file.
+    design_file_name[0] = '\0';
+    probe->type("a.qmr").enter();
+    print_report();
+    EXPECT_EQ(contents(root / "a.qmr"), with_cr_lf(report));
 }
 
 // A name the user types may be a FIFO that nobody reads: opening it must not
