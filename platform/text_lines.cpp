@@ -50,8 +50,9 @@ int read_line(platform_file* file, char* buffer, int max, int skip_rest) {
     }
 }
 
-long count_lines(platform_file* file, int max) {
+long count_lines(platform_file* file, int max, const std::function<bool()>& stop) {
     if (file == nullptr || !file->is_open()) return 1;
+    std::size_t since_poll = 0;  // bytes counted since stop was last asked
     // Every call takes one line up to its LF; the one after the last LF
     // meets the end, unless that unended last line holds max printable
     // characters or more, when it answers 1 and one more call meets the end.
@@ -72,6 +73,11 @@ long count_lines(platform_file* file, int max) {
         for (const char* p = after_last_end != nullptr ? after_last_end : bytes.data(); p < end; ++p)
             tail_printable += static_cast<unsigned char>(*p) >= 0x20;
         file->take_bytes(bytes.size());
+        since_poll += bytes.size();
+        if (since_poll >= count_lines_poll_bytes) {
+            since_poll = 0;
+            if (stop && stop()) return count_lines_stopped;
+        }
     }
     return line_ends + 1 + (tail_printable >= max ? 1 : 0);
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 class platform_file;
 
@@ -32,7 +33,14 @@ int read_line(platform_file* file, char* buffer, int max, int skip_rest);
 // including the first that answers -1 (so a file whose last line ends in
 // an LF counts one more than its lines), found without storing the lines:
 // fast enough for a file of millions of lines.  Leaves the file at its end.
-long count_lines(platform_file* file, int max);
+//
+// A file of gigabytes still takes seconds, so `stop` (when given) is asked
+// after every count_lines_poll_bytes bytes counted; when it answers true the
+// count ends at once and answers count_lines_stopped.  A file shorter than
+// that is never interrupted.
+constexpr long count_lines_stopped = -1;
+constexpr std::size_t count_lines_poll_bytes = std::size_t{1} << 20;
+long count_lines(platform_file* file, int max, const std::function<bool()>& stop = {});
 
 // count buffers of size bytes each, zero-filled, and an array of count
 // pointers to them; nullptr when any of it cannot be had (what was obtained

@@ -41,13 +41,18 @@ void ring_bell() {
     std::fflush(stdout);
 }
 
-// Opens `name` for reading; a directory opens on Linux but can never be
-// read, so it counts as missing.  A FIFO is not waited for: without a
-// writer it reads as an empty file.
+bool is_regular(const struct stat& info) { return S_ISREG(info.st_mode); }
+
+// Opens `name` for reading when it is a regular file (links followed).
+// Anything else has no end to show or may never answer: a directory, a
+// device such as /dev/zero, a FIFO, a socket; it counts as missing.  The
+// name is looked at before the open, so that no device is ever opened,
+// and the open file again, in case the name changed in between.
 bool open_text(platform_file& file, const char* name) {
-    if (!file.open_without_waiting(name, file_access::read, file_mode::text)) return false;
     struct stat info {};
-    if (::fstat(file.descriptor(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::stat(name, &info) != 0 || !is_regular(info)) return false;
+    if (!file.open_without_waiting(name, file_access::read, file_mode::text)) return false;
+    if (::fstat(file.descriptor(), &info) != 0 || !is_regular(info)) {
         file.close();
         return false;
     }
@@ -77,8 +82,16 @@ void view_file(const char* name) {
         free_text_array(page_lines, lines);
         return;
     }
-    // One more than the lines when the last one ends in LF.
-    const long line_count = count_lines(&file, line_chars);
+    // One more than the lines when the last one ends in LF.  A key or a
+    // button while a very large file is counted ends the viewer before it
+    // opens; the key is taken, as Esc in the viewer would be.
+    const long line_count = count_lines(&file, line_chars, [] { return poll_event() != 0; });
+    if (line_count == count_lines_stopped) {
+        flush_event();
+        file.close();
+        free_text_array(page_lines, lines);
+        return;
+    }
     file.rewind();
 
     mouse_hide();

@@ -15,7 +15,10 @@
 // and closed on every way out.  The viewer knows nothing of what it shows.
 #pragma once
 
-// Shows the text file `name` until the user quits.  A file that cannot be
-// opened, or a directory, is reported in a message box ("File NAME not
-// found!").  Without memory for its lines the viewer does not open.
+// Shows the text file `name` until the user quits.  Only a regular file
+// (or a link to one) is shown: one that cannot be opened, a directory, a
+// device, a FIFO or a socket is reported in a message box ("File NAME not
+// found!").  A key pressed or a button held while a very large file is
+// counted ends the viewer before its window opens (the key is taken).
+// Without memory for its lines the viewer does not open.
 void view_file(const char* name);

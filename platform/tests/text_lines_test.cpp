@@ -145,6 +145,42 @@ TEST_F(text_lines, rewind_reads_from_the_start_again) {
     EXPECT_STREQ(buffer, "one");
 }
 
+// A file of gigabytes takes seconds to count: the count asks whether to
+// stop after every count_lines_poll_bytes bytes, and stops when told.
+TEST_F(text_lines, a_long_count_asks_whether_to_stop) {
+    // 3.5 poll intervals of 64-byte lines.
+    const std::string line = std::string(63, 'x') + "\n";
+    const std::size_t lines = count_lines_poll_bytes * 7 / 2 / line.size();
+    std::string bytes;
+    for (std::size_t i = 0; i < lines; ++i) bytes += line;
+    const std::string path = write(bytes);
+    struct case_ {
+        const char* name;
+        int stop_at_ask;  // the ask that answers true; 0 for never
+        long expected;
+        int asks;
+    };
+    const case_ cases[] = {
+        {"never stopped", 0, static_cast<long>(lines) + 1, 3},
+        {"stopped at the first ask", 1, count_lines_stopped, 1},
+        {"stopped at the third ask", 3, count_lines_stopped, 3},
+    };
+    for (const case_& c : cases) {
+        platform_file file;
+        ASSERT_TRUE(file.open(path, file_access::read, file_mode::text));
+        int asks = 0;
+        const long got = count_lines(&file, 65, [&asks, &c] { return ++asks == c.stop_at_ask; });
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(asks, c.asks) << c.name;
+    }
+    // A file shorter than one interval is never interrupted.
+    platform_file file;
+    ASSERT_TRUE(file.open(write("one\ntwo\n"), file_access::read, file_mode::text));
+    int asks = 0;
+    EXPECT_EQ(count_lines(&file, 65, [&asks] { return ++asks > 0; }), 3);
+    EXPECT_EQ(asks, 0);
+}
+
 TEST_F(text_lines, text_arrays_are_zeroed_and_separate) {
     char** lines = alloc_text_array(23, 66);
     ASSERT_NE(lines, nullptr);

@@ -5,23 +5,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
 #include "testing/probe_backend.h"
+#include "testing/time_bound.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -229,49 +231,84 @@ TEST_F(text_viewer_test, clicks_on_the_status_row) {
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
 }
 
+// Whether "File NAME not found!" is anywhere on the screen, on one row.
+bool not_found_shown(const std::string& name) {
+    const std::string expected = "File " + name + " not found!";
+    for (int row = 1; row <= 30; ++row)
+        for (int col = 1; col + static_cast<int>(expected.size()) <= 81; ++col)
+            if (cells_text(row, col, static_cast<int>(expected.size())) == expected) return true;
+    return false;
+}
+
 TEST_F(text_viewer_test, a_missing_file_or_a_directory_is_not_found) {
     // Short names, so that the message fits one row.
     const fs::path before = fs::current_path();
     fs::current_path(directory);
     fs::create_directory("quenmar.tmp");
     for (const std::string name : {"nosuch.txt", "quenmar.tmp"}) {
-        const std::string expected = "File " + name + " not found!";
-        probe->check([expected] {
-                 bool shown = false;
-                 for (int row = 1; row <= 30 && !shown; ++row)
-                     for (int col = 1; col + static_cast<int>(expected.size()) <= 81 && !shown; ++col)
-                         shown = cells_text(row, col, static_cast<int>(expected.size())) == expected;
-                 EXPECT_TRUE(shown) << expected;
-             })
-            .enter();
+        probe->check([name] { EXPECT_TRUE(not_found_shown(name)) << name; }).enter();
         view_file(name.c_str());
         EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << name;
     }
     fs::current_path(before);
 }
 
-TEST_F(text_viewer_test, a_fifo_without_a_writer_shows_as_an_empty_file) {
-    // quenmar.hlp or quenmar.tmp may be a FIFO: the viewer must not wait for
-    // a writer that never comes.  Still waiting after 5 s, the test opens
-    // and closes the other end itself, so that it fails instead of hanging.
-    const fs::path fifo = directory / "view.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::atomic<bool> done{false};
-    std::atomic<bool> unblocked{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (done) return;
-        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0) ::close(writer);
-        unblocked = true;
-    });
-    expect_page({}, "an empty page");
-    probe->esc();
-    view_file(fifo.c_str());
-    done = true;
-    watchdog.join();
-    EXPECT_FALSE(unblocked) << "the viewer waited for a writer";
-    EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
+// Only a regular file has an end the viewer can count to and a page it can
+// read: a device without an end, a FIFO whose writer sends nothing and a
+// socket are not found, at once, also through a link.  Each case runs in a
+// child that a time bound ends, so that a viewer that spins or waits fails
+// the test instead of hanging it.
+TEST_F(text_viewer_test, anything_but_a_regular_file_is_not_found_at_once) {
+    const fs::path before = fs::current_path();
+    fs::current_path(directory);
+    ASSERT_EQ(::mkfifo("silent.fifo", 0600), 0);
+    ASSERT_EQ(::mkfifo("idle.fifo", 0600), 0);
+    fs::create_symlink("/dev/zero", "quenmar.tmp");
+    fs::create_symlink("idle.fifo", "quenmar.hlp");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", "view.sock");
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A writer that holds idle.fifo open and sends nothing.
+    const int idle_writer = ::open("idle.fifo", O_RDWR);
+    ASSERT_GE(idle_writer, 0);
+    const std::string names[] = {"/dev/zero", "quenmar.tmp", "silent.fifo", "idle.fifo", "quenmar.hlp", "view.sock"};
+    for (const std::string& name : names) {
+        const time_bound_outcome outcome = run_within_seconds(10, [this, &name] {
+            bool shown = false;
+            probe->check([&shown, &name] { shown = not_found_shown(name); }).enter();
+            try {
+                view_file(name.c_str());
+            } catch (const input_exhausted&) {
+                return 3;
+            }
+            if (!shown) return 2;
+            return screen_difference(desktop, screen_pixels()).empty() ? 0 : 4;
+        });
+        EXPECT_EQ(describe(outcome), "exit status 0")
+            << name << " (2: no message, 3: the viewer opened, 4: the screen was not restored)";
+    }
+    ::close(idle_writer);
+    ::close(socket);
+    fs::current_path(before);
+}
+
+// Counting the lines of a very large file takes long; a key pressed
+// meanwhile ends the viewer before it opens, and is taken.  (The file is
+// sparse: 4 GiB that occupy no disk.)
+TEST_F(text_viewer_test, a_key_while_a_large_file_is_counted_ends_the_viewer) {
+    const std::string path = (directory / "large.txt").string();
+    {
+        std::ofstream(path, std::ios::binary) << "first line\n";
+    }
+    fs::resize_file(path, std::uintmax_t{4} << 30);
+    // 'x' does nothing in the viewer: had it opened, it would wait for more.
+    keyboard_push_key({'x', 45});
+    view_file(path.c_str());
+    EXPECT_EQ(keyboard_queued(), 0) << "the key is taken";
+    EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "no window was left";
 }
 
 TEST_F(text_viewer_test, opening_it_again_and_again_keeps_no_descriptor) {
