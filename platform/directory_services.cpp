@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,4 +112,34 @@ bool current_directory(std::string& path, int& error) {
     error = errno;
     path.clear();
     return false;
+}
+
+bool removed_directory_path(std::string& path) {
+    path.clear();
+    int error = 0;
+    std::string current;
+    if (current_directory(current, error) || error != ENOENT) return false;
+    // Linux names the removed directory in /proc/self/cwd by its old path
+    // with " (deleted)" after it.
+    static constexpr std::string_view removed_mark = " (deleted)";
+    std::string link(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/cwd", link.data(), link.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return false;
+    link.resize(static_cast<std::size_t>(length));
+    if (link.front() != '/' || !link.ends_with(removed_mark)) return false;
+    link.resize(link.size() - removed_mark.size());
+    path = std::move(link);
+    return true;
+}
+
+std::string nearest_existing_parent(const std::string& path) {
+    std::filesystem::path at = std::filesystem::path(path).lexically_normal();
+    for (;;) {
+        if (at.has_relative_path() && !at.has_filename()) at = at.parent_path();  // a trailing '/'
+        const std::filesystem::path up = at.parent_path();
+        if (up.empty() || up == at) return "/";
+        at = up;
+        struct stat info {};
+        if (::stat(at.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return at.string();
+    }
 }

@@ -59,3 +59,13 @@ bool change_directory(const std::string& path, int& error);
 // for example ENOENT when the directory has been removed; `path` is then
 // empty.
 bool current_directory(std::string& path, int& error);
+
+// When the current directory has been removed: the full path it had, as the
+// system still remembers it.  False when the current directory exists, or
+// when the system does not say what it was.
+bool removed_directory_path(std::string& path);
+
+// The nearest directory that exists above the full path `path`: its parent,
+// else that one's parent, and so on up to the root.  The way out of a
+// directory that has been removed together with some of its parents.
+std::string nearest_existing_parent(const std::string& path);

@@ -8,9 +8,11 @@
 std::string search_file_along_path(const std::string& name,
                                    const std::vector<std::string>& more_folders) {
     namespace fs = std::filesystem;
+    // A current directory that has been removed has no path: the relative
+    // entries then name nothing, the absolute ones are still searched.
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    if (error) return {};
+    const bool current_known = !error;
     std::vector<std::string> folders{""};
     if (const char* path = std::getenv("PATH"); path != nullptr) {
         const std::string_view list(path);
@@ -24,9 +26,13 @@ std::string search_file_along_path(const std::string& name,
     }
     folders.insert(folders.end(), more_folders.begin(), more_folders.end());
     for (const std::string& folder : folders) {
-        const fs::path candidate = (current / folder / name).lexically_normal();
+        const fs::path entry(folder);
+        if (!entry.is_absolute() && !current_known) continue;
+        const fs::path candidate = ((entry.is_absolute() ? entry : current / entry) / name).lexically_normal();
+        // Only a regular file (or a link to one) is the file looked for: a
+        // directory, a device or a FIFO of that name is passed over.
         struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0) return candidate.string();
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return candidate.string();
     }
     return {};
 }

@@ -3,9 +3,11 @@
 //
 // What: `name` in the current directory, then in each directory of PATH in
 // order (':' separated; an empty entry means the current directory), then in
-// each of `more_folders`.  Answers the first that exists, as an absolute
-// path (relative entries are taken from the current directory, which is
-// never changed), or empty when there is none.
+// each of `more_folders`.  Answers the first that is a regular file (or a
+// link to one; a directory, device or FIFO of that name is passed over), as
+// an absolute path (relative entries are taken from the current directory,
+// which is never changed), or empty when there is none.  When the current
+// directory has been removed, only the absolute entries are searched.
 //
 // When: any time; it reads the environment and the file system only.
 //

@@ -86,10 +86,12 @@ void build_lists(selector& s) {
     }
 }
 
+// The current directory's full path; a directory that has been removed
+// shows the path it had (empty when even that is unknown).
 std::string current_path() {
     std::string path;
     int error = 0;
-    current_directory(path, error);  // a removed directory shows no path
+    if (!current_directory(path, error)) removed_directory_path(path);
     return path;
 }
 
@@ -232,11 +234,18 @@ void click_row(selector& s, selector_list& list, int k) {
 }
 
 // Enters the highlighted subdirectory; a failure is not reported, the lists
-// then show the directory that is still current.
+// then show the directory that is still current.  ".." of a directory that
+// has been removed leads to the nearest directory above it that still
+// exists (its own ".." may be removed too, and holds nothing to open).
 void enter_subdirectory(selector& s) {
     if (s.subdirectories.count() > 0) {
+        const std::string& name = s.subdirectories.highlighted();
         int error = 0;
-        change_directory(s.subdirectories.highlighted(), error);
+        std::string removed;
+        if (name == ".." && removed_directory_path(removed))
+            change_directory(nearest_existing_parent(removed), error);
+        else
+            change_directory(name, error);
     }
     build_lists(s);
     s.active = &s.subdirectories;

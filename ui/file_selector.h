@@ -5,7 +5,9 @@
 // chooses a file with Enter or OK, or cancels with Esc or CANCEL.
 //
 // Entering a subdirectory changes the program's current directory for real,
-// and it stays changed when the dialog closes, also after a cancel.  Names
+// and it stays changed when the dialog closes, also after a cancel.  When
+// the current directory has been removed, the path shows the one it was and
+// ".." leads to the nearest directory above it that still exists.  Names
 // are shown, matched and returned exactly as the file system stores them;
 // a name longer than a list row (13 characters) is cut only where it is
 // drawn.  The row below the path shows the highlighted entry's whole name

@@ -186,6 +186,42 @@ TEST_F(directory_services, a_vanished_directory_is_reported_and_can_be_left) {
     EXPECT_EQ(here(), root.string());
 }
 
+TEST_F(directory_services, a_removed_directory_tells_the_path_it_had) {
+    std::string path = "stale";
+    EXPECT_FALSE(removed_directory_path(path)) << "the current directory exists";
+    EXPECT_EQ(path, "");
+    // Removed with its parent; a name with blanks and parentheses of its own.
+    fs::create_directories(root / "up" / "odd (name)");
+    int error = 0;
+    ASSERT_TRUE(change_directory((root / "up" / "odd (name)").string(), error));
+    fs::remove_all(root / "up");
+    ASSERT_TRUE(removed_directory_path(path));
+    EXPECT_EQ(path, (root / "up" / "odd (name)").string());
+    EXPECT_EQ(nearest_existing_parent(path), root.string());
+    // The parent made again is the nearest one that exists.
+    fs::create_directory(root / "up");
+    EXPECT_EQ(nearest_existing_parent(path), (root / "up").string());
+}
+
+TEST_F(directory_services, the_nearest_existing_parent) {
+    fs::create_directories(root / "a" / "b");
+    touch(root / "a" / "file");
+    struct case_ {
+        std::string path;
+        std::string expected;
+    };
+    const std::vector<case_> cases = {
+        {(root / "a" / "b" / "c").string(), (root / "a" / "b").string()},
+        {(root / "a" / "b").string(), (root / "a").string()},
+        {(root / "a" / "b" / "").string(), (root / "a").string()},
+        {(root / "x" / "y" / "z").string(), root.string()},
+        {(root / "a" / "file" / "d").string(), (root / "a").string()},  // a file is no directory
+        {"/", "/"},
+        {"/nonexistent-top", "/"},
+    };
+    for (const case_& c : cases) EXPECT_EQ(nearest_existing_parent(c.path), c.expected) << c.path;
+}
+
 TEST_F(directory_services, the_full_path_has_no_length_limit) {
     fs::path deep = root;
     for (int i = 0; i < 12; ++i) deep /= std::string(40, static_cast<char>('a' + i));

@@ -4,13 +4,16 @@
 #include "quenmar/help.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quenmar/command_table.h"
 #include "quenmar/globals.h"
@@ -86,16 +89,35 @@ TEST_F(help_test, none_anywhere) {
     help_command();
 }
 
-TEST_F(help_test, a_directory_of_that_name_is_not_found) {
-    fs::create_directory(root / "work" / "quenmar.hlp");
-    const std::string name = (root / "work" / "quenmar.hlp").string();
-    probe->check([name] {
-             // "File NAME not found!", broken at its blanks to fit the box.
-             EXPECT_TRUE(screen_shows_text(name));
-             EXPECT_TRUE(screen_shows_text("not found!"));
-         })
-        .enter();
+// Only a regular file is the help file: a directory, a FIFO or a device of
+// that name in the current directory is passed over, and the search goes on
+// along PATH.
+TEST_F(help_test, anything_but_a_regular_file_is_passed_over) {
+    write_help(root / "bin", "Help from PATH");
+    const fs::path here = root / "work" / "quenmar.hlp";
+    const std::vector<std::function<void()>> arrangements = {
+        [here] { fs::create_directory(here); },
+        [here] { ASSERT_EQ(::mkfifo(here.c_str(), 0600), 0); },
+        [here] { fs::create_symlink("/dev/zero", here); },
+    };
+    for (const auto& arrange : arrangements) {
+        fs::remove_all(here);
+        arrange();
+        expect_help("Help from PATH");
+        help_command();
+    }
+}
+
+// A current directory that has been removed under the program: the help
+// file is still found along PATH.
+TEST_F(help_test, found_from_a_removed_current_directory) {
+    write_help(root / "bin", "Help from PATH");
+    fs::create_directory(root / "work" / "gone");
+    fs::current_path(root / "work" / "gone");
+    fs::remove(root / "work" / "gone");
+    expect_help("Help from PATH");
     help_command();
+    fs::current_path(root / "work");
 }
 
 TEST_F(help_test, f1_the_about_box_and_the_icon_lead_to_help) {

@@ -398,6 +398,33 @@ TEST_F(file_selector_test, a_subdirectory_that_vanished_before_it_was_entered) {
     EXPECT_EQ(fs::current_path(), root);
 }
 
+// The current directory and its parent removed while the program stood in
+// it: the path still shows where it was, and ".." leads at once to the
+// nearest directory above that still exists.
+TEST_F(file_selector_test, the_way_out_of_a_removed_directory) {
+    fs::create_directories("kept/a/b");
+    touch("kept/kept.qmr");
+    fs::current_path(root / "kept" / "a" / "b");
+    fs::remove_all(root / "kept" / "a");
+    const std::string removed = (root / "kept" / "a" / "b").string();
+    probe->check([removed] {
+             EXPECT_EQ(text_mismatch(5, 18, removed.substr(0, 28), 15, 8), "") << "the path it had";
+             EXPECT_EQ(list_rows(files_col), std::vector<std::string>{});
+             EXPECT_EQ(list_rows(subdirectories_col), std::vector<std::string>{">.."});
+         })
+        .enter()
+        .check([this] {
+            EXPECT_EQ(text_mismatch(5, 18, (root / "kept").string().substr(0, 28), 15, 8), "");
+            EXPECT_EQ(list_rows(files_col), std::vector<std::string>{"kept.qmr"});
+            EXPECT_EQ(list_rows(subdirectories_col), std::vector<std::string>{">.."});
+        });
+    tab(*probe).enter();
+    std::string directory;
+    EXPECT_EQ(browse(&directory), "kept.qmr");
+    EXPECT_EQ(directory, (root / "kept").string());
+    EXPECT_EQ(fs::current_path(), root / "kept");
+}
+
 TEST_F(file_selector_test, mouse_selects_only_and_buttons_choose) {
     numbered_files(3);
     fs::create_directory("sub");
