@@ -11,6 +11,12 @@
 // there.  Run as root, the child gives its privileges up first, so that a
 // sitting that wanders through the file selector can write nowhere but in
 // directories open to everyone.
+//
+// A sitting's directory may hold a design file and a link to it, and
+// quenmar.tmp or quenmar.hlp as a device or a FIFO; the sittings type those
+// names where a name is asked for.  Fixed sittings name the open design as
+// the print file (which must leave it intact) and show special files in
+// the viewer (which must not spin or wait).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -56,6 +62,36 @@ const char* const held_button_with_a_key =
 // over the exit box, which polls it, with an idle step after the press.
 const char* const held_button_with_an_idle_step = "key alt+x\npress right\nidle\nrelease right\nkey o\n";
 
+// The example design that the sittings open, and the print file named as
+// the open design file, by its name and by a link: the copy must refuse it
+// and leave the design as it was.
+const char* const print_file_named_as_the_design =
+    "key alt+f\nkey o\nkey enter\nkey alt+r\nkey a\nkey c\nkey alt+f\nkey c\nkey d\n"
+    "key alt+f\nkey p\ntext a.qmr\nkey enter\nkey enter\n"
+    "key alt+f\nkey p\ntext link.qmr\nkey enter\nkey enter\nkey alt+x\nkey o\n";
+
+// The help file a FIFO that a writer holds open and never writes to, the
+// report file a link to /dev/zero: help is found further along PATH, and
+// the report on the screen is a file that is not found.
+const char* const viewer_on_special_files =
+    "key f1\nkey esc\nkey alt+f\nkey o\nkey enter\nkey alt+r\nkey a\nkey o\nkey enter\n"
+    "key alt+x\nkey o\n";
+
+// What a sitting's directory holds when it starts.  The random sittings
+// take one at random; the files may be named in the print-file prompt.
+enum class arrangement {
+    empty,
+    design,                  // a.qmr, and link.qmr pointing at it
+    report_is_a_device,      // quenmar.tmp -> /dev/zero
+    help_is_a_fifo,          // quenmar.hlp a FIFO nobody writes
+    help_is_a_device,        // quenmar.hlp -> /dev/zero
+    design_and_special_files,
+};
+constexpr int arrangement_count = 6;
+
+// Names a sitting may type where a name is asked for.
+const char* const typed_names[] = {"a.qmr", "link.qmr", "quenmar.tmp", "quenmar.hlp", "out.txt", "b"};
+
 // Keys a sitting presses, the menu and dialog keys more often than others.
 const char* const key_names[] = {
     "enter", "enter", "esc", "esc", "tab", "backspace", "space", "up", "down", "left", "right",
@@ -77,7 +113,7 @@ std::string random_script(std::mt19937& rng) {
         const int where = pick(0, 3);
         const int row = where == 0 ? 2 : where == 1 ? pick(3, 24) : where == 2 ? pick(8, 22) : pick(1, 30);
         const int col = where == 0 ? pick(1, 40) : where == 1 ? pick(74, 79) : where == 2 ? pick(15, 65) : pick(1, 80);
-        switch (pick(0, 10)) {
+        switch (pick(0, 11)) {
         case 0: case 1: case 2: case 3:
             script += std::string("key ") + key_names[pick(0, std::size(key_names) - 1)] + "\n";
             break;
@@ -98,6 +134,9 @@ std::string random_script(std::mt19937& rng) {
             // a button is held and polled.
             script += "idle\n";
             break;
+        case 11:
+            script += std::string("text ") + typed_names[pick(0, std::size(typed_names) - 1)] + "\n";
+            break;
         default:
             script += std::string("click ") + button + " " + std::to_string(row) + " " + std::to_string(col) + "\n";
             break;
@@ -109,10 +148,41 @@ std::string random_script(std::mt19937& rng) {
 struct sitting {
     int number = 0;
     std::string script;
+    arrangement files = arrangement::empty;
+    // Whether a.qmr must end as it started (no command of the script may
+    // write it).
+    bool design_kept = false;
+    // Whether a writer holds quenmar.hlp (a FIFO) open while the sitting
+    // runs, so that a read of it would wait for ever.
+    bool help_held = false;
     int slot = 0;  // which of the directories it runs in
     pid_t child = -1;
+    int held_help = -1;
     std::chrono::steady_clock::time_point started;
 };
+
+std::string example_design() {
+    return contents(fs::path(QUENMAR_SOURCE_DIR) / "examples" / "raised_face_integral.qmr");
+}
+
+// Puts the files of `files` into the emptied directory `work`, open to the
+// child, which gives up its privileges; a real help file lies in work/help,
+// which is the child's PATH.
+void arrange(arrangement files, const fs::path& work) {
+    fs::create_directory(work / "help");
+    fs::permissions(work / "help", fs::perms::all);
+    std::ofstream(work / "help" / "quenmar.hlp") << "help from PATH\n";
+    const bool design = files == arrangement::design || files == arrangement::design_and_special_files;
+    const bool special = files == arrangement::design_and_special_files;
+    if (design) {
+        std::ofstream(work / "a.qmr", std::ios::binary) << example_design();
+        ::chmod((work / "a.qmr").c_str(), 0666);
+        fs::create_symlink("a.qmr", work / "link.qmr");
+    }
+    if (files == arrangement::report_is_a_device || special) fs::create_symlink("/dev/zero", work / "quenmar.tmp");
+    if (files == arrangement::help_is_a_fifo || special) ::mkfifo((work / "quenmar.hlp").c_str(), 0666);
+    if (files == arrangement::help_is_a_device) fs::create_symlink("/dev/zero", work / "quenmar.hlp");
+}
 
 // The directory a slot's sittings run in, 24 levels below the slot's own, so
 // that no sitting climbs out of the test's directories by the file
@@ -129,6 +199,8 @@ void start_sitting(sitting& s, const fs::path& base) {
     const fs::path work = slot_directory(base, s.slot);
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(work, ignored)) fs::remove_all(entry.path(), ignored);
+    arrange(s.files, work);
+    if (s.help_held) s.held_help = ::open((work / "quenmar.hlp").c_str(), O_RDWR | O_CLOEXEC);
     const fs::path err = slot_errors(base, s.slot);
     s.started = std::chrono::steady_clock::now();
     s.child = ::fork();
@@ -145,6 +217,7 @@ void start_sitting(sitting& s, const fs::path& base) {
     ::dup2(err_fd, 2);
     ::setenv("QUENMAR_PRINTER", (work / "printer.txt").c_str(), 1);
     ::setenv("QUENMAR_SERIAL", (work / "serial.txt").c_str(), 1);
+    ::setenv("PATH", (work / "help").c_str(), 1);
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
     std::string error;
     if (!headless_start(s.script, error)) {
@@ -176,9 +249,24 @@ TEST(scripted_sittings, a_thousand_random_sittings_end_as_scripted_runs_end) {
 
     std::mt19937 rng(sitting_seed);
     std::vector<sitting> waiting;
-    waiting.push_back({0, held_button_with_a_key, 0, -1, {}});
-    waiting.push_back({1, held_button_with_an_idle_step, 0, -1, {}});
-    for (int i = 2; i < sitting_count; ++i) waiting.push_back({i, random_script(rng), 0, -1, {}});
+    const auto add = [&waiting](std::string script, arrangement files, bool design_kept = false,
+                                bool help_held = false) {
+        sitting s;
+        s.number = static_cast<int>(waiting.size());
+        s.script = std::move(script);
+        s.files = files;
+        s.design_kept = design_kept;
+        s.help_held = help_held;
+        waiting.push_back(std::move(s));
+    };
+    add(held_button_with_a_key, arrangement::empty);
+    add(held_button_with_an_idle_step, arrangement::empty);
+    add(print_file_named_as_the_design, arrangement::design, true);
+    add(viewer_on_special_files, arrangement::design_and_special_files, true, true);
+    while (static_cast<int>(waiting.size()) < sitting_count) {
+        std::string script = random_script(rng);
+        add(std::move(script), static_cast<arrangement>(std::uniform_int_distribution<int>(0, arrangement_count - 1)(rng)));
+    }
 
     std::vector<sitting> running;
     std::vector<int> free_slots;
@@ -211,6 +299,10 @@ TEST(scripted_sittings, a_thousand_random_sittings_end_as_scripted_runs_end) {
             } else {
                 fault = verdict(contents(slot_errors(base, it->slot)), status);
             }
+            if (it->held_help >= 0) ::close(it->held_help);
+            if (fault.empty() && it->design_kept &&
+                contents(slot_directory(base, it->slot) / "a.qmr") != example_design())
+                fault = "the design file a.qmr was changed";
             if (!fault.empty() && ++failures <= 5)
                 ADD_FAILURE() << "sitting " << it->number << ": " << fault << "\nits script:\n" << it->script;
             free_slots.push_back(it->slot);
