@@ -1,13 +1,17 @@
 #include "qmr/check_command.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "analysis/analysis_guards.h"
 #include "analysis/flange_design.h"
+#include "qmr/analysis_options.h"
+#include "qmr/command_output.h"
 #include "qmr/rigidity.h"
 
 namespace {
@@ -179,4 +183,63 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
                   counts[2], counts[3]);
     outcome.text += summary;
     return outcome;
+}
+
+namespace {
+
+struct check_option_text {
+    std::vector<std::string> designs;
+    analysis_option_text analysis;
+    bool json = false;
+    bool rigidity = false;
+    std::string modulus;
+    std::string efficiency = "1.0";
+};
+
+int run_check_command(const check_option_text& text) {
+    analysis_answers answers;
+    if (!parse_analysis_options("check", text.analysis, answers)) return exit_failure;
+    check_options options;
+    options.json = text.json;
+    options.rigidity = text.rigidity;
+    if (text.rigidity && !text.modulus.empty()) {
+        double design_psi = 0.0;
+        double ambient_psi = 0.0;
+        if (!parse_modulus_option("check", text.modulus, design_psi, ambient_psi)) return exit_failure;
+        options.modulus_design_psi = design_psi;
+        options.modulus_ambient_psi = ambient_psi;
+    }
+    if (!parse_number_option("check", "--efficiency", text.efficiency, options.joint_efficiency))
+        return exit_failure;
+    if (!is_joint_efficiency(options.joint_efficiency)) {
+        say("qmr check: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
+        return exit_failure;
+    }
+    for (const std::string& design : text.designs)
+        if (!output_spares_design("check", design, "")) return exit_failure;
+    const check_outcome outcome = run_check(text.designs, answers, options);
+    if (!write_standard_output(outcome.text)) return exit_failure;
+    return outcome.status;
+}
+
+}  // namespace
+
+void add_check_command(CLI::App& app, int& exit_status) {
+    auto check = std::make_shared<check_option_text>();
+    CLI::App* command = app.add_subcommand(
+        "check", "Analyse many design files and give one line each: PASS, FAIL, STOPPED or UNREADABLE");
+    command->add_option("designs", check->designs, "Design files (.qmr)")->required();
+    add_analysis_options(command, check->analysis);
+    CLI::Option* rigidity = command->add_flag("--rigidity", check->rigidity,
+                                              "Raised faces: the rigidity index J joins the checks");
+    command->add_option("--modulus", check->modulus,
+                        "Flange modulus of elasticity for --rigidity, psi, at design and "
+                        "ambient temperature (default each design's flange_modulus)")
+        ->option_text("E_DESIGN[,E_AMBIENT]")
+        ->needs(rigidity);
+    command->add_option("--efficiency", check->efficiency,
+                        "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
+        ->option_text("E");
+    command->add_flag("--json", check->json, "Write one JSON object instead of the table");
+    command->callback([check, &exit_status] { exit_status = run_check_command(*check); });
 }

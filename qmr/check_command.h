@@ -9,6 +9,14 @@
 #include "qmr/design_analysis.h"
 #include "qmr/design_verdicts.h"
 
+namespace CLI {
+class App;
+}
+
+// Registers check on `app`; it runs after the command line is read and
+// leaves its exit status in `exit_status`.
+void add_check_command(CLI::App& app, int& exit_status);
+
 struct check_options {
     bool json = false;
     // Raised faces: the two rigidity indices join the checks.

@@ -2,6 +2,19 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "platform/file_replace.h"
+
+namespace {
+
+// Whether `first` and `second` are the same file (device and inode).
+bool same_file(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
 
 void say(const std::string& line) {
     std::fputs(line.c_str(), stderr);
@@ -12,4 +25,34 @@ std::string shortest_digits(double value) {
     char text[64];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
     return std::string(text, end.ptr);
+}
+
+bool write_standard_output(std::string_view text) {
+    platform_file out;
+    out.attach(1, file_mode::binary, false, "standard output");
+    if (out.write(text)) return true;
+    say(std::string("qmr: error writing standard output: ") + std::strerror(out.error()));
+    return false;
+}
+
+bool write_output_file(const std::string& name, std::string_view text, file_mode mode) {
+    int error = 0;
+    if (replace_file(name, text, mode, replace_mode::replace, error)) return true;
+    say("qmr: " + name + ": cannot write: " + std::strerror(error));
+    return false;
+}
+
+bool output_spares_design(const std::string& command, const std::string& design, const std::string& output) {
+    struct stat design_status {};
+    if (::stat(design.c_str(), &design_status) != 0 || !S_ISREG(design_status.st_mode)) return true;
+    struct stat output_status {};
+    if (!output.empty() && ::stat(output.c_str(), &output_status) == 0 && same_file(design_status, output_status)) {
+        say("qmr " + command + ": -o " + output + ": it is the design file");
+        return false;
+    }
+    if (output.empty() && ::fstat(1, &output_status) == 0 && same_file(design_status, output_status)) {
+        say("qmr " + command + ": standard output is the design file " + design);
+        return false;
+    }
+    return true;
 }

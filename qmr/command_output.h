@@ -1,9 +1,13 @@
 // What every qmr command shares in talking to its caller: the exit
-// statuses, a message line on standard error, and numbers written so that
-// they read back exactly.
+// statuses, a message line on standard error, numbers written so that they
+// read back exactly, and the writing of its text to standard output or a
+// file that never goes over the design file it reads.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/file_handle.h"
 
 // 0 done; 2 the design was refused or its analysis stopped (or nothing
 // passes); 1 anything else: usage, an unreadable design file, an output
@@ -18,3 +22,18 @@ void say(const std::string& line);
 // The shortest digits that read back as exactly `value`, in the C spelling
 // whatever the locale (0.419, 1e-300).
 std::string shortest_digits(double value);
+
+// Writes everything to standard output; a closed pipe or a full disk is a
+// failure, said on standard error, that the caller turns into exit status 1.
+bool write_standard_output(std::string_view text);
+
+// A regular output file is replaced only by a complete one: a failure
+// part-way (a full disk) leaves the previous output as it was.  A failure
+// is said, naming the file.
+bool write_output_file(const std::string& name, std::string_view text, file_mode mode);
+
+// What a command writes must never go over the design file it reads, by -o
+// `output` or (with `output` empty) by a standard output that appends to
+// the design file.  Says why not, naming `command`.
+bool output_spares_design(const std::string& command, const std::string& design,
+                          const std::string& output);

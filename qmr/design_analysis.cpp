@@ -91,6 +91,10 @@ bool open_design_for_analysis(const std::string& name, const analysis_answers& a
     return true;
 }
 
+std::string current_description() {
+    return std::string(description, strnlen(description, design_description_size));
+}
+
 std::string failure_reason(int error) {
     if (error == EWOULDBLOCK)
         return "locked by another program for " + std::to_string(design_lock_wait_ms / 1000) + " seconds";

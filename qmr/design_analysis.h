@@ -56,6 +56,10 @@ private:
 bool open_design_for_analysis(const std::string& name, const analysis_answers& answers,
                               command_line_prompt& answering);
 
+// The current design's description as stored: up to its first NUL, at
+// most the design file's description bytes.
+std::string current_description();
+
 // Why a file operation failed (its errno), as the messages name it.
 std::string failure_reason(int error);
 

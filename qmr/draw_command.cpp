@@ -1,9 +1,12 @@
 #include "qmr/draw_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "analysis/design_checks.h"
 #include "analysis/flange_design.h"
@@ -146,4 +149,38 @@ draw_outcome run_draw(const std::string& design, draw_view view) {
     outcome.status = exit_done;
     outcome.text = svg.document(std::string(description, strnlen(description, description_size)));
     return outcome;
+}
+
+namespace {
+
+struct draw_option_text {
+    std::string design;
+    std::string view = "front";
+    std::string output;
+};
+
+int run_draw_command(const draw_option_text& text) {
+    if (!output_spares_design("draw", text.design, text.output)) return exit_failure;
+    const draw_outcome drawn =
+        run_draw(text.design, text.view == "detail" ? draw_view::detail : draw_view::front);
+    if (drawn.status != exit_done) return drawn.status;
+    const bool written = text.output.empty()
+                             ? write_standard_output(drawn.text)
+                             : write_output_file(text.output, drawn.text, file_mode::binary);
+    return written ? exit_done : exit_failure;
+}
+
+}  // namespace
+
+void add_draw_command(CLI::App& app, int& exit_status) {
+    auto draw = std::make_shared<draw_option_text>();
+    CLI::App* command =
+        app.add_subcommand("draw", "Draw a design file's flange to scale as an SVG document");
+    command->add_option("design", draw->design, "Design file (.qmr)")->required();
+    command->add_option("--view", draw->view,
+                        "front: front view and section (default); detail: enlarged half-section")
+        ->check(CLI::IsMember({"front", "detail"}));
+    command->add_option("-o,--output", draw->output, "Write to FILE instead of standard output")
+        ->option_text("FILE");
+    command->callback([draw, &exit_status] { exit_status = run_draw_command(*draw); });
 }

@@ -13,6 +13,14 @@
 
 #include "documents/flange_drawing.h"
 
+namespace CLI {
+class App;
+}
+
+// Registers draw on `app`; it runs after the command line is read and
+// leaves its exit status in `exit_status`.
+void add_draw_command(CLI::App& app, int& exit_status);
+
 enum class draw_view {
     front,   // the front view beside the side view or the section
     detail,  // the enlarged half-section (flat or raised face only)

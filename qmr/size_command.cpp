@@ -1,13 +1,17 @@
 #include "qmr/size_command.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "analysis/flange_design.h"
+#include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
+#include "qmr/design_edit_commands.h"
 
 namespace {
 
@@ -236,4 +240,57 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
     }
     if (options.json) outcome.text = dumped(root);
     return outcome;
+}
+
+namespace {
+
+struct size_option_text {
+    std::string design;
+    analysis_option_text analysis;
+    std::string step = "0.0625";
+    std::string max;
+    std::string efficiency = "1.0";
+    bool json = false;
+    bool write = false;
+};
+
+int run_size_command(const size_option_text& text) {
+    analysis_answers answers;
+    if (!parse_analysis_options("size", text.analysis, answers)) return exit_failure;
+    size_options options;
+    options.json = text.json;
+    if (!parse_number_option("size", "--step", text.step, options.step_in)) return exit_failure;
+    if (!text.max.empty()) {
+        double max_in = 0.0;
+        if (!parse_number_option("size", "--max", text.max, max_in)) return exit_failure;
+        options.max_in = max_in;
+    }
+    if (!parse_number_option("size", "--efficiency", text.efficiency, options.joint_efficiency))
+        return exit_failure;
+    if (!output_spares_design("size", text.design, "")) return exit_failure;
+    const size_outcome outcome = run_size(text.design, answers, options);
+    if (!outcome.text.empty() && !write_standard_output(outcome.text)) return exit_failure;
+    if (outcome.status != exit_done || !text.write || !outcome.thickness_in) return outcome.status;
+    // Stored as qmr set stores a field: every other stored value stays.
+    return set_design_fields(text.design, {"flange_thickness=" + format_real(*outcome.thickness_in)});
+}
+
+}  // namespace
+
+void add_size_command(CLI::App& app, int& exit_status) {
+    auto size = std::make_shared<size_option_text>();
+    CLI::App* command = app.add_subcommand(
+        "size", "Find the smallest flange thickness for which every allowable check passes");
+    command->add_option("design", size->design, "Design file (.qmr)")->required();
+    add_analysis_options(command, size->analysis);
+    command->add_option("--step", size->step, "Thickness grid step, inch (default 0.0625)")
+        ->option_text("IN");
+    command->add_option("--max", size->max, "Largest thickness tried, inch (default 4 x the flange OD)")
+        ->option_text("IN");
+    command->add_option("--efficiency", size->efficiency,
+                        "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
+        ->option_text("E");
+    command->add_flag("--json", size->json, "Write one JSON object instead of the line");
+    command->add_flag("--write", size->write, "Store the thickness found in the design file");
+    command->callback([size, &exit_status] { exit_status = run_size_command(*size); });
 }

@@ -10,6 +10,14 @@
 #include "qmr/design_analysis.h"
 #include "qmr/design_verdicts.h"
 
+namespace CLI {
+class App;
+}
+
+// Registers size on `app`; it runs after the command line is read and
+// leaves its exit status in `exit_status`.
+void add_size_command(CLI::App& app, int& exit_status);
+
 struct size_options {
     double step_in = 0.0625;              // the grid: step, 2 step, 3 step, ...
     std::optional<double> max_in;         // the last grid value; 4 x flange OD when absent

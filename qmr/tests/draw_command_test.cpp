@@ -240,7 +240,7 @@ TEST_F(draw_command, the_title_holds_any_description_as_valid_text) {
     EXPECT_EQ(rsvg_complaints(control), "");
 }
 
-TEST(svg_drawing, figures_that_no_number_places_are_left_out) {
+TEST_F(draw_command, svg_figures_that_no_number_places_are_left_out) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     svg_drawing svg;

@@ -31,6 +31,8 @@ struct rigidity_case {
     double J_operating, J_seating;
 };
 
+using rigidity = examples_directory_test;
+
 const rigidity_case rigidity_cases[] = {
     {"integral", 1, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 27.9e6, 0x1.329e194c37befp-3,
      0x1.3b2debe0d2044p-2},
@@ -52,7 +54,7 @@ const rigidity_case rigidity_cases[] = {
      0x1.0f09cc22c9f24p+0},
 };
 
-TEST(flange_rigidity, agrees_with_the_check_calculation_to_the_bit) {
+TEST_F(rigidity, index_agrees_with_the_check_calculation_to_the_bit) {
     for (const rigidity_case& c : rigidity_cases) {
         SCOPED_TRACE(c.name);
         load_raised_face_example();
@@ -80,7 +82,7 @@ TEST(flange_rigidity, agrees_with_the_check_calculation_to_the_bit) {
     }
 }
 
-TEST(flange_rigidity, applies_to_raised_faces_only) {
+TEST_F(rigidity, index_applies_to_raised_faces_only) {
     load_flat_face_example();
     EXPECT_FALSE(rigidity_applies());
     load_blind_flange_example();
@@ -89,11 +91,10 @@ TEST(flange_rigidity, applies_to_raised_faces_only) {
     EXPECT_TRUE(rigidity_applies());
 }
 
-using report_rigidity = examples_directory_test;
 
 const fs::path golden = fs::path(QUENMAR_SOURCE_DIR) / "documents" / "tests" / "golden";
 
-TEST_F(report_rigidity, the_section_follows_the_unchanged_report) {
+TEST_F(rigidity, report_the_section_follows_the_unchanged_report) {
     const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000",
                                    "--rigidity", "--modulus", "27.9e6,29.4e6"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -120,7 +121,7 @@ TEST_F(report_rigidity, the_section_follows_the_unchanged_report) {
 // its end.  J is inversely proportional to E, so at 1e-300 psi the worked
 // integral flange's indices (0.14972 and 0.30779 at 27.9e6 psi, the check
 // calculation) are 27.9e306 times larger: over 300 digits each.
-TEST_F(report_rigidity, figures_of_any_size_are_written_whole) {
+TEST_F(rigidity, report_figures_of_any_size_are_written_whole) {
     const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000",
                                    "--rigidity", "--modulus", "1e-300"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -148,7 +149,7 @@ TEST_F(report_rigidity, figures_of_any_size_are_written_whole) {
 // Below some 1e-316 psi the index of the worked integral flange (0.30779 at
 // 27.9e6 psi) is past the largest double: the check has no value, so the
 // command stops as an analysis with a non-finite result stops.
-TEST_F(report_rigidity, an_index_without_a_finite_value_stops_the_report) {
+TEST_F(rigidity, report_an_index_without_a_finite_value_stops_the_report) {
     const char* const stop = "Insufficient data: check input data!";
     const run_result text = run({"report", "raised_face_integral.qmr", "--moment", "1000",
                                  "--rigidity", "--modulus", "5e-324"});
@@ -165,7 +166,7 @@ TEST_F(report_rigidity, an_index_without_a_finite_value_stops_the_report) {
     EXPECT_EQ(root["messages"], nlohmann::json::array({stop}));
 }
 
-TEST_F(report_rigidity, json_and_the_moduli_it_takes) {
+TEST_F(rigidity, report_json_and_the_moduli_it_takes) {
     struct row {
         std::vector<std::string> arguments;
         double E_design, E_ambient, J_op, J_gs;
@@ -201,7 +202,7 @@ TEST_F(report_rigidity, json_and_the_moduli_it_takes) {
     }
 }
 
-TEST_F(report_rigidity, other_types_and_refusals) {
+TEST_F(rigidity, report_other_types_and_refusals) {
     // Flat face and blind flange: the report as it is, and a note.
     for (const char* design : {"flat_face_integral.qmr", "blind_flange.qmr"}) {
         SCOPED_TRACE(design);

@@ -198,7 +198,7 @@ TEST_F(size_command, exit_statuses) {
     EXPECT_NE(stopped.err.find("The REQUIRED bolt area is greater"), std::string::npos) << stopped.err;
 }
 
-TEST(grid_value_count, counts_k_times_step_not_above_max) {
+TEST_F(size_command, grid_value_count_counts_k_times_step_not_above_max) {
     struct row {
         double step, max;
         std::optional<long> count;

@@ -1,0 +1,188 @@
+#include "qmr/report_command.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_guards.h"
+#include "analysis/analysis_run.h"
+#include "analysis/flange_design.h"
+#include "analysis/prompt.h"
+#include "documents/report.h"
+#include "platform/code_page_437.h"
+#include "qmr/analysis_options.h"
+#include "qmr/command_output.h"
+#include "qmr/design_analysis.h"
+#include "qmr/rigidity.h"
+
+namespace {
+
+struct result_slot {
+    const char* name;
+    double analysis_results_record::*member;
+};
+
+using arr = analysis_results_record;
+const result_slot result_slots[] = {
+    {"W_op", &arr::W_op},       {"W_gs", &arr::W_gs},         {"H", &arr::H},
+    {"Hd", &arr::Hd},           {"Hg", &arr::Hg},             {"Ht", &arr::Ht},
+    {"Hc", &arr::Hc},           {"Q", &arr::Q},               {"hd", &arr::hd},
+    {"hg", &arr::hg},           {"ht", &arr::ht},             {"Md", &arr::Md},
+    {"Mg", &arr::Mg},           {"Mt", &arr::Mt},             {"Mo_op", &arr::Mo_op},
+    {"Mo_gs", &arr::Mo_gs},     {"Mh", &arr::Mh},             {"Ms", &arr::Ms},
+    {"Sr_op", &arr::Sr_op},     {"St_op", &arr::St_op},       {"Sh_op", &arr::Sh_op},
+    {"Sb_op", &arr::Sb_op},     {"Sr_gs", &arr::Sr_gs},       {"St_gs", &arr::St_gs},
+    {"Sh_gs", &arr::Sh_gs},     {"Sb_gs", &arr::Sb_gs},       {"theta_E", &arr::theta_E},
+    {"factor_f", &arr::factor_f}, {"factor_F", &arr::factor_F}, {"factor_V", &arr::factor_V},
+    {"factor_T", &arr::factor_T}, {"factor_U", &arr::factor_U}, {"factor_Y", &arr::factor_Y},
+    {"factor_Z", &arr::factor_Z}, {"factor_K", &arr::factor_K},
+};
+
+const char* outcome_name(analysis_outcome outcome) {
+    switch (outcome) {
+    case analysis_outcome::not_defined: return "not_defined";
+    case analysis_outcome::invalid_type: return "invalid_type";
+    case analysis_outcome::geometry_errors: return "geometry_errors";
+    case analysis_outcome::stopped: return "stopped";
+    case analysis_outcome::completed: return "completed";
+    }
+    return "unknown";
+}
+
+nlohmann::ordered_json json_document(const std::string& name, analysis_outcome outcome,
+                                     const std::vector<std::string>& messages) {
+    nlohmann::ordered_json root;
+    root["file"] = name;
+    root["outcome"] = outcome_name(outcome);
+    nlohmann::ordered_json inputs;
+    inputs["description"] = cp437_to_utf8(current_description());
+    for (const auto& field : design_fields) {
+        if (field.int16_member != nullptr) inputs[field.name] = flange_design.*field.int16_member;
+        else inputs[field.name] = flange_design.*field.real_member;  // NaN, inf: null
+    }
+    inputs["external_moment"] = external_moment;
+    inputs["head_factor"] = head_factor;
+    root["inputs"] = inputs;
+    if (outcome == analysis_outcome::completed) {
+        nlohmann::ordered_json results;
+        for (const auto& slot : result_slots) results[slot.name] = analysis_results.*slot.member;
+        root["results"] = results;
+        root["joint_efficiencies"] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4};
+        root["t_required_op"] = analysis_results.t_required_op;
+        root["t_required_gs"] = analysis_results.t_required_gs;
+        nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+        for (const auto& check : report_checks()) {
+            nlohmann::ordered_json entry;
+            entry["label"] = cp437_to_utf8(check.label);
+            entry["value"] = check.value;
+            entry["allowable"] = check.allowable;
+            entry["verdict"] = check.pass ? "PASS" : "FAIL";
+            checks.push_back(entry);
+        }
+        root["checks"] = checks;
+    }
+    std::vector<std::string> utf8_messages;
+    for (const auto& message : messages) utf8_messages.push_back(cp437_to_utf8(message));
+    root["messages"] = utf8_messages;
+    return root;
+}
+
+std::string json_text(const nlohmann::ordered_json& root) {
+    // A file name that is not UTF-8 is shown with replacement characters.
+    return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+struct report_options {
+    std::string design;
+    analysis_option_text analysis;
+    bool json = false;
+    std::string output;
+    bool rigidity = false;
+    std::string modulus;  // E_DESIGN[,E_AMBIENT]; empty: the design's flange_modulus
+};
+
+int run_report(const report_options& options) {
+    analysis_answers given;
+    if (!parse_analysis_options("report", options.analysis, given)) return exit_failure;
+    double modulus_design_psi = 0.0;
+    double modulus_ambient_psi = 0.0;
+    if (options.rigidity && !options.modulus.empty() &&
+        !parse_modulus_option("report", options.modulus, modulus_design_psi, modulus_ambient_psi))
+        return exit_failure;
+    if (options.design.empty()) {
+        say("qmr report: the design file name is empty");
+        return exit_failure;
+    }
+    if (!output_spares_design("report", options.design, options.output)) return exit_failure;
+    command_line_prompt answers(given);
+    if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
+    const bool rigidity = options.rigidity && rigidity_applies();
+    if (options.rigidity && !rigidity)
+        say("qmr report: the rigidity check does not apply: raised-face flanges only");
+    if (rigidity && options.modulus.empty()) {
+        if (!positive_finite(flange_design.flange_modulus)) {
+            say("qmr report: --rigidity needs --modulus E_DESIGN[,E_AMBIENT]: the design's "
+                "flange_modulus is not above zero");
+            return exit_failure;
+        }
+        modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
+    }
+
+    analysis_outcome outcome = run_analysis_steps();
+    std::optional<flange_rigidity> rigidity_figures;
+    if (outcome == analysis_outcome::completed && rigidity) {
+        rigidity_figures = compute_flange_rigidity(modulus_design_psi, modulus_ambient_psi,
+                                                   given.hub == "yes");
+        if (!rigidity_finite(*rigidity_figures)) {
+            answers.message_box(bell::none, message_check_input);
+            outcome = analysis_outcome::stopped;
+            rigidity_figures.reset();
+        }
+    }
+    const bool completed = outcome == analysis_outcome::completed;
+
+    std::string text;
+    if (options.json) {
+        nlohmann::ordered_json root = json_document(options.design, outcome, answers.messages);
+        if (rigidity_figures) root["rigidity"] = rigidity_json(*rigidity_figures);
+        else if (options.rigidity && completed) root["rigidity"] = {{"applies", false}};
+        text = json_text(root);
+    } else if (completed) {
+        text = report_text();
+        if (rigidity_figures) text += rigidity_text(*rigidity_figures);
+    }
+    if (!text.empty()) {
+        const bool written = options.output.empty()
+                                 ? write_standard_output(text)
+                                 : write_output_file(options.output, text,
+                                                     options.json ? file_mode::binary : file_mode::text);
+        if (!written) return exit_failure;
+    }
+    return completed ? exit_done : exit_refused;
+}
+}  // namespace
+
+void add_report_command(CLI::App& app, int& exit_status) {
+    auto report = std::make_shared<report_options>();
+    CLI::App* command =
+        app.add_subcommand("report", "Analyse a design file and write its report to standard output");
+    command->add_option("design", report->design, "Design file (.qmr)")->required();
+    add_analysis_options(command, report->analysis);
+    CLI::Option* rigidity =
+        command->add_flag("--rigidity", report->rigidity,
+                          "Raised face: append the flange rigidity index J for both conditions");
+    command->add_option("--modulus", report->modulus,
+                        "Flange modulus of elasticity for --rigidity, psi, at design and "
+                        "ambient temperature (default the design's flange_modulus)")
+        ->option_text("E_DESIGN[,E_AMBIENT]")
+        ->needs(rigidity);
+    command->add_flag("--json", report->json, "Write one JSON object instead of the report");
+    command->add_option("-o,--output", report->output,
+                        "Write to FILE (DOS text, CR LF) instead of standard output")
+        ->option_text("FILE");
+    command->callback([report, &exit_status] { exit_status = run_report(*report); });
+}
