@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "ui/file_selector.h"
 #include "ui/screen.h"
@@ -49,7 +50,7 @@ void use_large_directory() { static large_directory directory; }
 void open_and_close(benchmark::State& state) {
     use_large_directory();
     for (auto _ : state) {
-        keyboard_push_key({27, 1});  // Esc
+        keyboard_push_key(bios_keys::esc);
         std::string pattern = "*.*";
         std::string name;
         std::string chosen_directory;
@@ -64,8 +65,8 @@ BENCHMARK(open_and_close)->Unit(benchmark::kMillisecond);
 void move_highlight(benchmark::State& state) {
     use_large_directory();
     for (auto _ : state) {
-        for (int i = 0; i < moves_per_run; ++i) keyboard_push_key({0, 80});  // Down
-        keyboard_push_key({27, 1});
+        for (int i = 0; i < moves_per_run; ++i) keyboard_push_key(bios_keys::down);
+        keyboard_push_key(bios_keys::esc);
         std::string pattern = "*.*";
         std::string name;
         std::string chosen_directory;

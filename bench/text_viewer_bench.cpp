@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "ui/screen.h"
 #include "ui/text_viewer.h"
@@ -53,8 +54,8 @@ void view_with_downs(benchmark::State& state, int downs) {
     start_screen();
     const std::string& path = big_file();
     for (auto _ : state) {
-        for (int i = 0; i < downs; ++i) keyboard_push_key({0, 80});
-        keyboard_push_key({27, 1});
+        for (int i = 0; i < downs; ++i) keyboard_push_key(bios_keys::down);
+        keyboard_push_key(bios_keys::esc);
         view_file(path.c_str());
     }
 }

@@ -18,17 +18,17 @@ struct errno_code {
 
 // The device-level errors; everything else is an ordinary failure.
 constexpr errno_code device_errors[] = {
-    {EROFS, critical_write_protected},
-    {ENXIO, critical_drive_not_ready},
-    {ENODEV, critical_drive_not_ready},
-    {ENOMEDIUM, critical_drive_not_ready},
-    {EIO, -1},
-    {EMEDIUMTYPE, critical_general_failure},
-    {EREMOTEIO, critical_general_failure},
-    {EUCLEAN, critical_general_failure},
-    {ESTALE, critical_general_failure},
-    {ENOLINK, critical_general_failure},
-    {ECOMM, critical_general_failure},
+    {.errno_value = EROFS, .code = critical_write_protected},
+    {.errno_value = ENXIO, .code = critical_drive_not_ready},
+    {.errno_value = ENODEV, .code = critical_drive_not_ready},
+    {.errno_value = ENOMEDIUM, .code = critical_drive_not_ready},
+    {.errno_value = EIO, .code = -1},
+    {.errno_value = EMEDIUMTYPE, .code = critical_general_failure},
+    {.errno_value = EREMOTEIO, .code = critical_general_failure},
+    {.errno_value = EUCLEAN, .code = critical_general_failure},
+    {.errno_value = ESTALE, .code = critical_general_failure},
+    {.errno_value = ENOLINK, .code = critical_general_failure},
+    {.errno_value = ECOMM, .code = critical_general_failure},
 };
 
 }  // namespace

@@ -17,22 +17,21 @@ constexpr std::array<std::uint8_t, 128> us_scan_codes = [] {
     row("qwertyuiop[]", "QWERTYUIOP{}", 16);
     row("asdfghjkl;'`", "ASDFGHJKL:\"~", 30);
     row("\\zxcvbnm,./", "|ZXCVBNM<>?", 43);
-    t[' '] = 57;
-    t['\r'] = 28;
-    t['\t'] = 15;
-    t['\b'] = 14;
-    t[27] = 1;
+    for (const bios_key& k : {bios_keys::space, bios_keys::enter, bios_keys::tab, bios_keys::backspace, bios_keys::esc})
+        t[k.character] = k.scan;
     return t;
 }();
 
 constexpr named_key named_key_table[] = {
-    {"enter", {13, 28}},  {"esc", {27, 1}},     {"backspace", {8, 14}}, {"tab", {9, 15}},
-    {"space", {32, 57}},  {"f1", {0, 59}},      {"f2", {0, 60}},        {"f3", {0, 61}},
-    {"f4", {0, 62}},      {"f5", {0, 63}},      {"f6", {0, 64}},        {"f7", {0, 65}},
-    {"f8", {0, 66}},      {"f9", {0, 67}},      {"f10", {0, 68}},       {"f11", {0, 133}},
-    {"f12", {0, 134}},    {"up", {0, 72}},      {"down", {0, 80}},      {"left", {0, 75}},
-    {"right", {0, 77}},   {"home", {0, 71}},    {"end", {0, 79}},       {"pgup", {0, 73}},
-    {"pgdn", {0, 81}},    {"ins", {0, 82}},     {"del", {0, 83}},
+    {"enter", bios_keys::enter},   {"esc", bios_keys::esc},       {"backspace", bios_keys::backspace},
+    {"tab", bios_keys::tab},       {"space", bios_keys::space},   {"f1", bios_keys::f1},
+    {"f2", bios_keys::f2},         {"f3", bios_keys::f3},         {"f4", bios_keys::f4},
+    {"f5", bios_keys::f5},         {"f6", bios_keys::f6},         {"f7", bios_keys::f7},
+    {"f8", bios_keys::f8},         {"f9", bios_keys::f9},         {"f10", bios_keys::f10},
+    {"f11", bios_keys::f11},       {"f12", bios_keys::f12},       {"up", bios_keys::up},
+    {"down", bios_keys::down},     {"left", bios_keys::left},     {"right", bios_keys::right},
+    {"home", bios_keys::home},     {"end", bios_keys::end},       {"pgup", bios_keys::page_up},
+    {"pgdn", bios_keys::page_down}, {"ins", bios_keys::insert},   {"del", bios_keys::del},
 };
 
 }  // namespace

@@ -14,6 +14,37 @@
 // not), 0 for characters no key types.
 std::uint8_t us_scan_code(char c);
 
+// The pairs of the named keys: character code and scan code.
+namespace bios_keys {
+constexpr bios_key enter{13, 28};
+constexpr bios_key esc{27, 1};
+constexpr bios_key backspace{8, 14};
+constexpr bios_key tab{9, 15};
+constexpr bios_key space{32, 57};
+constexpr bios_key f1{0, 59};
+constexpr bios_key f2{0, 60};
+constexpr bios_key f3{0, 61};
+constexpr bios_key f4{0, 62};
+constexpr bios_key f5{0, 63};
+constexpr bios_key f6{0, 64};
+constexpr bios_key f7{0, 65};
+constexpr bios_key f8{0, 66};
+constexpr bios_key f9{0, 67};
+constexpr bios_key f10{0, 68};
+constexpr bios_key f11{0, 133};
+constexpr bios_key f12{0, 134};
+constexpr bios_key up{0, 72};
+constexpr bios_key down{0, 80};
+constexpr bios_key left{0, 75};
+constexpr bios_key right{0, 77};
+constexpr bios_key home{0, 71};
+constexpr bios_key end{0, 79};
+constexpr bios_key page_up{0, 73};
+constexpr bios_key page_down{0, 81};
+constexpr bios_key insert{0, 82};
+constexpr bios_key del{0, 83};
+}  // namespace bios_keys
+
 struct named_key {
     std::string_view name;  // lower case, as a script writes it
     bios_key key;

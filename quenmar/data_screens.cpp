@@ -46,12 +46,13 @@ struct label_line {
 
 // One value of a screen: exactly one of integer and real is set.  (row,
 // col) is where the value stands, the first "X" of its label line.
+bool always();
 struct data_field {
-    std::int16_t* integer;
-    double* real;
+    std::int16_t* integer = nullptr;
+    double* real = nullptr;
     std::int16_t row;
     std::int16_t col;
-    bool (*shown)();
+    bool (*shown)() = always;  // whether the value is asked for
 };
 
 struct data_screen {
@@ -71,15 +72,6 @@ bool has_hub() { return flange_design.flange_category != 3 && flange_design.flan
 bool not_blind() { return flange_design.flange_type != 0; }
 bool flat_face() { return flange_design.flange_type == 1; }
 
-constexpr data_field integer_field(std::int16_t* value, std::int16_t row, std::int16_t col,
-                                   bool (*shown)() = always) {
-    return {value, nullptr, row, col, shown};
-}
-constexpr data_field real_field(double* value, std::int16_t row, std::int16_t col,
-                                bool (*shown)() = always) {
-    return {nullptr, value, row, col, shown};
-}
-
 constexpr flange_design_record& design = flange_design;
 
 // --- the six screens ---------------------------------------------------------
@@ -87,121 +79,133 @@ constexpr flange_design_record& design = flange_design;
 // A symbol with a subscript has a second line one row lower, its character
 // one column right of the symbol.
 constexpr label_line bolt_labels[] = {
-    {9, 12, "n  = number of bolts.......XXXX"},
-    {11, 12, "B  = bolt diameter...XXXXXXXXXX inch"},
-    {12, 12, " d"},
-    {14, 12, "L  = bolt length.....XXXXXXXXXX inch"},
-    {17, 12, "N  = # of threaded ends (1 or 2)........XXXX"},
-    {18, 12, " t"},
-    {20, 12, "A  = min. stress area of 1 bolt...XXXXXXXXXX inch\xFD"},  // 0xFD: squared
-    {21, 12, " b"},
+    {.row = 9, .col = 12, .text = "n  = number of bolts.......XXXX"},
+    {.row = 11, .col = 12, .text = "B  = bolt diameter...XXXXXXXXXX inch"},
+    {.row = 12, .col = 12, .text = " d"},
+    {.row = 14, .col = 12, .text = "L  = bolt length.....XXXXXXXXXX inch"},
+    {.row = 17, .col = 12, .text = "N  = # of threaded ends (1 or 2)........XXXX"},
+    {.row = 18, .col = 12, .text = " t"},
+    {.row = 20, .col = 12, .text = "A  = min. stress area of 1 bolt...XXXXXXXXXX inch\xFD"},  // 0xFD: squared
+    {.row = 21, .col = 12, .text = " b"},
 };
 constexpr data_field bolt_fields[] = {
-    integer_field(&design.bolt_count, 9, 39),
-    real_field(&design.bolt_diameter, 11, 33),
-    real_field(&design.bolt_length, 14, 33),
-    integer_field(&design.threaded_ends, 17, 52),
-    real_field(&design.bolt_area, 20, 46),
+    {.integer = &design.bolt_count, .row = 9, .col = 39},
+    {.real = &design.bolt_diameter, .row = 11, .col = 33},
+    {.real = &design.bolt_length, .row = 14, .col = 33},
+    {.integer = &design.threaded_ends, .row = 17, .col = 52},
+    {.real = &design.bolt_area, .row = 20, .col = 46},
 };
-constexpr data_screen bolts = {6, 3, 22, 66, "CURRENT BOLT DATA", bolt_labels, bolt_fields,
-                               values_question, true};
+constexpr data_screen bolts = {.top = 6, .left = 3, .bottom = 22, .right = 66,
+                               .title = "CURRENT BOLT DATA",
+                               .labels = bolt_labels, .fields = bolt_fields,
+                               .question = values_question, .reshapes_flange = true};
 
 constexpr label_line flange_labels[] = {
-    {6, 14, "g  = Thickn. of hub (@ small end)........XXXXXXXXXX inch"},
-    {7, 15, "0"},
-    {8, 14, "g  = Thickn. of hub (@ back of flange)...XXXXXXXXXX inch"},
-    {9, 15, "1"},
-    {10, 14, "H  = Length of hub.......................XXXXXXXXXX inch"},
-    {13, 6, "A = flange OD...XXXXXXXXXX inch    T = flange thickn....XXXXXXXXXX inch"},
-    {15, 6, "B = flange ID...XXXXXXXXXX inch    T = spacer thickn....XXXXXXXXXX inch"},
-    {16, 42, "S"},
-    {18, 6, "C  = bolt circle diameter...............................XXXXXXXXXX inch"},
-    {20, 6, "D  = bolt-hole diameter.................................XXXXXXXXXX inch"},
-    {22, 6, "h  = radial distance from bolts to edge of flange.......XXXXXXXXXX inch"},
-    {23, 6, " C"},
+    {.row = 6, .col = 14, .text = "g  = Thickn. of hub (@ small end)........XXXXXXXXXX inch"},
+    {.row = 7, .col = 15, .text = "0"},
+    {.row = 8, .col = 14, .text = "g  = Thickn. of hub (@ back of flange)...XXXXXXXXXX inch"},
+    {.row = 9, .col = 15, .text = "1"},
+    {.row = 10, .col = 14, .text = "H  = Length of hub.......................XXXXXXXXXX inch"},
+    {.row = 13, .col = 6, .text = "A = flange OD...XXXXXXXXXX inch    T = flange thickn....XXXXXXXXXX inch"},
+    {.row = 15, .col = 6, .text = "B = flange ID...XXXXXXXXXX inch    T = spacer thickn....XXXXXXXXXX inch"},
+    {.row = 16, .col = 42, .text = "S"},
+    {.row = 18, .col = 6, .text = "C  = bolt circle diameter...............................XXXXXXXXXX inch"},
+    {.row = 20, .col = 6, .text = "D  = bolt-hole diameter.................................XXXXXXXXXX inch"},
+    {.row = 22, .col = 6, .text = "h  = radial distance from bolts to edge of flange.......XXXXXXXXXX inch"},
+    {.row = 23, .col = 6, .text = " C"},
 };
 // A blind flange has no bore and no hub, a lap-joint flange no hub; only a
 // flat face has the spacer and the contact point outside the bolt circle.
 constexpr data_field flange_fields[] = {
-    real_field(&design.g0, 6, 55, has_hub),
-    real_field(&design.g1, 8, 55, has_hub),
-    real_field(&design.hub_length, 10, 55, has_hub),
-    real_field(&design.flange_od, 13, 22),
-    real_field(&design.flange_id, 15, 22, not_blind),
-    real_field(&design.flange_thickness, 13, 62),
-    real_field(&design.spacer_thickness, 15, 62, flat_face),
-    real_field(&design.bolt_circle, 18, 62),
-    real_field(&design.bolt_hole_diameter, 20, 62),
-    real_field(&design.contact_distance, 22, 62, flat_face),
+    {.real = &design.g0, .row = 6, .col = 55, .shown = has_hub},
+    {.real = &design.g1, .row = 8, .col = 55, .shown = has_hub},
+    {.real = &design.hub_length, .row = 10, .col = 55, .shown = has_hub},
+    {.real = &design.flange_od, .row = 13, .col = 22},
+    {.real = &design.flange_id, .row = 15, .col = 22, .shown = not_blind},
+    {.real = &design.flange_thickness, .row = 13, .col = 62},
+    {.real = &design.spacer_thickness, .row = 15, .col = 62, .shown = flat_face},
+    {.real = &design.bolt_circle, .row = 18, .col = 62},
+    {.real = &design.bolt_hole_diameter, .row = 20, .col = 62},
+    {.real = &design.contact_distance, .row = 22, .col = 62, .shown = flat_face},
 };
-constexpr data_screen flange = {4, 3, 24, 78, "CURRENT FLANGE DATA", flange_labels,
-                                flange_fields, values_question, true};
+constexpr data_screen flange = {.top = 4, .left = 3, .bottom = 24, .right = 78,
+                                .title = "CURRENT FLANGE DATA",
+                                .labels = flange_labels, .fields = flange_fields,
+                                .question = values_question, .reshapes_flange = true};
 
 constexpr label_line gasket_labels[] = {
-    {9, 12, "b = effective gasket width...XXXXXXXXXX"},
-    {11, 12, "m = gasket factor............XXXXXXXXXX"},
-    {13, 12, "y = gasket factor............XXXXXXXXXX psi"},
-    {16, 12, "G  = gasket O.D..............XXXXXXXXXX inch"},
-    {17, 12, " OD"},
-    {19, 12, "G  = gasket I.D..............XXXXXXXXXX inch"},
-    {20, 12, " ID"},
+    {.row = 9, .col = 12, .text = "b = effective gasket width...XXXXXXXXXX"},
+    {.row = 11, .col = 12, .text = "m = gasket factor............XXXXXXXXXX"},
+    {.row = 13, .col = 12, .text = "y = gasket factor............XXXXXXXXXX psi"},
+    {.row = 16, .col = 12, .text = "G  = gasket O.D..............XXXXXXXXXX inch"},
+    {.row = 17, .col = 12, .text = " OD"},
+    {.row = 19, .col = 12, .text = "G  = gasket I.D..............XXXXXXXXXX inch"},
+    {.row = 20, .col = 12, .text = " ID"},
 };
 constexpr data_field gasket_fields[] = {
-    real_field(&design.gasket_width, 9, 41),
-    real_field(&design.gasket_m, 11, 41),
-    real_field(&design.gasket_y, 13, 41),
-    real_field(&design.gasket_od, 16, 41),
-    real_field(&design.gasket_id, 19, 41),
+    {.real = &design.gasket_width, .row = 9, .col = 41},
+    {.real = &design.gasket_m, .row = 11, .col = 41},
+    {.real = &design.gasket_y, .row = 13, .col = 41},
+    {.real = &design.gasket_od, .row = 16, .col = 41},
+    {.real = &design.gasket_id, .row = 19, .col = 41},
 };
-constexpr data_screen gasket = {6, 3, 22, 75, "CURRENT GASKET DATA", gasket_labels,
-                                gasket_fields, values_question, true};
+constexpr data_screen gasket = {.top = 6, .left = 3, .bottom = 22, .right = 75,
+                                .title = "CURRENT GASKET DATA",
+                                .labels = gasket_labels, .fields = gasket_fields,
+                                .question = values_question, .reshapes_flange = true};
 
 constexpr label_line material_labels[] = {
-    {6, 4, "  E = modulus of elasticity of flange...XXXXXXXXXX psi"},
-    {7, 4, "   f"},
-    {9, 4, "  E = modulus of elasticity of bolt.....XXXXXXXXXX psi"},
-    {10, 4, "   b"},
-    {12, 4, "  S  = allowable flange stress...XXXXXXXXXX psi"},
-    {13, 4, "   f"},
-    {15, 4, "  S  = allowable hub stress......XXXXXXXXXX psi"},
-    {16, 4, "   n"},
-    {18, 4, "  S  = allowable bolt stress (ambient temp.)..XXXXXXXXXX psi"},
-    {19, 4, "   a"},
-    {21, 4, "  S  = allowable bolt stress (design temp.)...XXXXXXXXXX psi"},
-    {22, 4, "   b"},
+    {.row = 6, .col = 4, .text = "  E = modulus of elasticity of flange...XXXXXXXXXX psi"},
+    {.row = 7, .col = 4, .text = "   f"},
+    {.row = 9, .col = 4, .text = "  E = modulus of elasticity of bolt.....XXXXXXXXXX psi"},
+    {.row = 10, .col = 4, .text = "   b"},
+    {.row = 12, .col = 4, .text = "  S  = allowable flange stress...XXXXXXXXXX psi"},
+    {.row = 13, .col = 4, .text = "   f"},
+    {.row = 15, .col = 4, .text = "  S  = allowable hub stress......XXXXXXXXXX psi"},
+    {.row = 16, .col = 4, .text = "   n"},
+    {.row = 18, .col = 4, .text = "  S  = allowable bolt stress (ambient temp.)..XXXXXXXXXX psi"},
+    {.row = 19, .col = 4, .text = "   a"},
+    {.row = 21, .col = 4, .text = "  S  = allowable bolt stress (design temp.)...XXXXXXXXXX psi"},
+    {.row = 22, .col = 4, .text = "   b"},
 };
 // Only the flat face's rotation needs the moduli.
 constexpr data_field material_fields[] = {
-    real_field(&design.flange_modulus, 6, 44, flat_face),
-    real_field(&design.bolt_modulus, 9, 44, flat_face),
-    real_field(&design.flange_allowable, 12, 37),
-    real_field(&design.hub_allowable, 15, 37, has_hub),
-    real_field(&design.bolt_allowable_ambient, 18, 50),
-    real_field(&design.bolt_allowable_design, 21, 50),
+    {.real = &design.flange_modulus, .row = 6, .col = 44, .shown = flat_face},
+    {.real = &design.bolt_modulus, .row = 9, .col = 44, .shown = flat_face},
+    {.real = &design.flange_allowable, .row = 12, .col = 37},
+    {.real = &design.hub_allowable, .row = 15, .col = 37, .shown = has_hub},
+    {.real = &design.bolt_allowable_ambient, .row = 18, .col = 50},
+    {.real = &design.bolt_allowable_design, .row = 21, .col = 50},
 };
-constexpr data_screen materials = {4, 3, 23, 66, "CURRENT MATERIAL DATA", material_labels,
-                                   material_fields, values_question, false};
+constexpr data_screen materials = {.top = 4, .left = 3, .bottom = 23, .right = 66,
+                                   .title = "CURRENT MATERIAL DATA",
+                                   .labels = material_labels, .fields = material_fields,
+                                   .question = values_question, .reshapes_flange = false};
 
 constexpr label_line pressure_labels[] = {
-    {9, 12, "P = working pressure...XXXXXXXXXX psi"},
+    {.row = 9, .col = 12, .text = "P = working pressure...XXXXXXXXXX psi"},
 };
 constexpr data_field pressure_fields[] = {
-    real_field(&design.pressure, 9, 35),
+    {.real = &design.pressure, .row = 9, .col = 35},
 };
-constexpr data_screen pressure = {6, 3, 11, 56, "CURRENT PRESSURE LOAD", pressure_labels,
-                                  pressure_fields, value_question, false};
+constexpr data_screen pressure = {.top = 6, .left = 3, .bottom = 11, .right = 56,
+                                  .title = "CURRENT PRESSURE LOAD",
+                                  .labels = pressure_labels, .fields = pressure_fields,
+                                  .question = value_question, .reshapes_flange = false};
 
 constexpr label_line moment_labels[] = {
-    {9, 12, "M  = external moment....XXXXXXXXXX in.lb."},
+    {.row = 9, .col = 12, .text = "M  = external moment....XXXXXXXXXX in.lb."},
 };
 constexpr data_field moment_fields[] = {
-    real_field(&external_moment, 9, 36),
+    {.real = &external_moment, .row = 9, .col = 36},
 };
-constexpr data_screen moment = {6, 3, 11, 56, "EXTERNAL MOMENT IN FLANGE", moment_labels,
-                                moment_fields, value_question, false};
+constexpr data_screen moment = {.top = 6, .left = 3, .bottom = 11, .right = 56,
+                                .title = "EXTERNAL MOMENT IN FLANGE",
+                                .labels = moment_labels, .fields = moment_fields,
+                                .question = value_question, .reshapes_flange = false};
 
-constexpr label_line head_factor_label = {9, 12, "C  = factor.............XXXXXXXXXX"};
-constexpr data_field head_factor_field = real_field(&head_factor, 9, 36);
+constexpr label_line head_factor_label = {.row = 9, .col = 12, .text = "C  = factor.............XXXXXXXXXX"};
+constexpr data_field head_factor_field = {.real = &head_factor, .row = 9, .col = 36};
 
 // --- running a screen ----------------------------------------------------------
 

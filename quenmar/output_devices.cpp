@@ -36,10 +36,14 @@ void set_device_command() {
 }
 
 const item device_items[4] = {
-    {" LPT1:     ", 1, set_device_command<device_lpt1>, nullptr, 0, &output_device_marks[0]},
-    {" COM1:     ", 1, set_device_command<device_com1>, nullptr, 0, &output_device_marks[1]},
-    {" Disk file ", 1, set_device_command<device_disk_file>, nullptr, 0, &output_device_marks[2]},
-    {" Screen    ", 1, set_device_command<device_screen>, nullptr, 0, &output_device_marks[3]},
+    {.label = " LPT1:     ", .hot = 1, .action = set_device_command<device_lpt1>,
+     .mark = &output_device_marks[0]},
+    {.label = " COM1:     ", .hot = 1, .action = set_device_command<device_com1>,
+     .mark = &output_device_marks[1]},
+    {.label = " Disk file ", .hot = 1, .action = set_device_command<device_disk_file>,
+     .mark = &output_device_marks[2]},
+    {.label = " Screen    ", .hot = 1, .action = set_device_command<device_screen>,
+     .mark = &output_device_marks[3]},
 };
 
 // The test between two lines: a key waiting or a button held, looked at

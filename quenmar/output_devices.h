@@ -38,13 +38,13 @@ extern const item_list output_device_list;
 // output device.
 void set_output_device(std::int16_t code);
 // The device list at row 8, column 20; answers what choice_list answered
-// (the chosen item's hot letter, 27 for Esc or a click outside, or the key
+// (the chosen item's hot letter, key_esc for Esc or a click outside, or the key
 // that closed the list without a choice).
 std::int16_t choose_output_device();
 // Composes the report and, when that worked, sends it to the output device.
 void print_report();
 // The print icon: the device list, then print_report unless the list
-// answered 27.
+// answered key_esc.
 void print_command();
 // File "Change print device...": choose_output_device without its answer.
 void change_print_device_command();

@@ -63,8 +63,8 @@ inline void key(bios_key k) {
 }
 inline void type(char c) { key({static_cast<std::uint8_t>(c), us_scan_code(c)}); }
 inline void alt(char c) { key(alt_key(c)); }
-inline void enter() { key({13, 28}); }
-inline void esc() { key({27, 1}); }
+inline void enter() { key(bios_keys::enter); }
+inline void esc() { key(bios_keys::esc); }
 // A left click at pixel (x, y): the press now, the release when the program
 // next reads the buttons after seeing the press.  With `held_until`, the
 // button stays down until that holds (while the program keeps reading the

@@ -22,7 +22,7 @@ window* highlight_item(std::int16_t row, std::int16_t col, std::int16_t width, c
 
 std::int16_t choice_list(std::int16_t row, std::int16_t col, const item_list& list) {
     const int count = list.count;
-    if (count < 1 || list.items == nullptr) return 27;  // nothing to choose from
+    if (count < 1 || list.items == nullptr) return key_esc;  // nothing to choose from
     int width = text_length(list.title);
     for (int i = 0; i < count; ++i) width = std::max<int>(width, text_length(list.items[i].label));
     width += 1;
@@ -60,7 +60,7 @@ std::int16_t choice_list(std::int16_t row, std::int16_t col, const item_list& li
 
     int e = 0;
     int key = highlight_list_step(walk, e);
-    if (key >= 32 && key <= 127) {
+    if (is_hot_letter_key(key)) {
         for (int i = 0; i < count; ++i) {
             const item& chosen = list.items[i];
             if (capital(item_hot_letter(chosen)) != capital(key)) continue;

@@ -26,17 +26,22 @@ constexpr const char* error_texts[13] = {
     "General failure",
 };
 
-const item disk_error_buttons[4] = {{"Retry", 0}, {"Abort", 0}, {"Fail", 0}, {"Ignore", 0}};
+const item disk_error_buttons[4] = {
+    {.label = "Retry", .hot = 0},
+    {.label = "Abort", .hot = 0},
+    {.label = "Fail", .hot = 0},
+    {.label = "Ignore", .hot = 0},
+};
 
 struct answer {
     int key;
     critical_action action;
 };
 constexpr answer answers[] = {
-    {'R', critical_action::retry},
-    {'I', critical_action::ignore},
-    {'F', critical_action::fail},
-    {'A', critical_action::terminate},
+    {.key = 'R', .action = critical_action::retry},
+    {.key = 'I', .action = critical_action::ignore},
+    {.key = 'F', .action = critical_action::fail},
+    {.key = 'A', .action = critical_action::terminate},
 };
 
 }  // namespace

@@ -38,6 +38,12 @@ constexpr std::int16_t key_alt_x = 301;
 constexpr std::int16_t left_button = 389;
 constexpr std::int16_t right_button = 390;
 
+// The keys that choose a button or an item by its hot letter: the character
+// codes from the space to DEL.
+constexpr bool is_hot_letter_key(int code) { return code >= 32 && code <= 127; }
+// The characters a typed line takes: printable ASCII, the space to '~'.
+constexpr bool is_typed_character(int code) { return code >= 32 && code <= 126; }
+
 struct mouse_state_record {
     std::int16_t row;      // text row of the pointer, counted from 1
     std::int16_t col;      // text column, counted from 1

@@ -13,7 +13,7 @@ int highlight_list_step(const highlight_list& list, int& current) {
             wait_event();
             const int event = get_event();
             waiting = false;
-            if (event == 13) {
+            if (event == key_enter) {
                 key = list.chosen(current);
             } else if (event == key_f1 || (event == right_button && list.help_on_right_button)) {
                 // The right button is held until released: end that event
@@ -29,7 +29,7 @@ int highlight_list_step(const highlight_list& list, int& current) {
                     current = mouse_state->row - list.top_row;
                     key = list.chosen(current);
                 } else {
-                    key = list.click_elsewhere ? list.click_elsewhere() : 27;
+                    key = list.click_elsewhere ? list.click_elsewhere() : key_esc;
                     waiting = key == keep_waiting;
                 }
             } else {

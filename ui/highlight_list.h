@@ -33,7 +33,7 @@ struct highlight_list {
     // has ended, so one click gives help once).
     bool help_on_right_button = false;
     // A left click that lands on no entry (after the click has ended): the
-    // code to answer, or keep_waiting.  Without one such a click answers 27.
+    // code to answer, or keep_waiting.  Without one such a click answers key_esc.
     std::function<int()> click_elsewhere;
 };
 

@@ -203,10 +203,10 @@ menu_outcome run_drop_down(const menu_bar& bar, int& m, drop_down_place at, open
     // A click on the bar opens the title clicked; on this menu's own
     // title it changes nothing.
     walk.click_elsewhere = [&]() -> int {
-        if (mouse_in_cells(row, bar.left, row, bar.right) == 0) return 27;
+        if (mouse_in_cells(row, bar.left, row, bar.right) == 0) return key_esc;
         const int j = title_under_pointer(bar.count, bar.titles);
         if (j == m) return keep_waiting;
-        if (j < 0) return 27;
+        if (j < 0) return key_esc;
         m = j;
         return left_button;
     };
@@ -214,9 +214,9 @@ menu_outcome run_drop_down(const menu_bar& bar, int& m, drop_down_place at, open
     int h = 0;
     for (;;) {
         const int key = highlight_list_step(walk, h);
-        if (key == 27) {
+        if (key == key_esc) {
             shown.close(0);
-            return {false, 27};
+            return {false, key_esc};
         } else if (key == key_left) {
             shown.close(0);
             m = (m - 1 + bar.count) % bar.count;
@@ -228,7 +228,7 @@ menu_outcome run_drop_down(const menu_bar& bar, int& m, drop_down_place at, open
         } else if (key == left_button) {
             shown.close(0);
             return {true, 0};
-        } else if (key >= 32 && key <= 127) {
+        } else if (is_hot_letter_key(key)) {
             for (int i = 0; i < menu.count; ++i) {
                 if (capital(item_hot_letter(menu.items[i])) != capital(key)) continue;
                 return {false, choose_item(bar, menu.items[i], i, at, shown)};
@@ -255,7 +255,7 @@ std::int16_t pulldown(std::int16_t row, std::int16_t left, std::int16_t right, s
 
     for (;;) {
         const item_list& menu = bar.titles[m];
-        if (menu.count < 1 || menu.items == nullptr) return 27;  // nothing to open
+        if (menu.count < 1 || menu.items == nullptr) return key_esc;  // nothing to open
         const drop_down_place at = place_of(bar, m);
         open_menu shown = draw_drop_down(bar, m, at);
         const menu_outcome outcome = run_drop_down(bar, m, at, shown);

@@ -27,9 +27,10 @@ void draw_menu_bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16
                    std::int16_t count, const item_list* bar);
 
 // One event at the bar in text row row, columns left..right.  Answers the
-// chosen item's hot letter in capitals (its action has run); 27 when a menu
-// was opened and closed without a choice; 0 after F1 at the bar (help has
-// run); or the event itself when the bar does not use it (389 for a left
-// click that is not on a title, 390, keys that open nothing).
+// chosen item's hot letter in capitals (its action has run); key_esc when a
+// menu was opened and closed without a choice; 0 after F1 at the bar (help
+// has run); or the event itself when the bar does not use it (left_button
+// for a left click that is not on a title, right_button, keys that open
+// nothing).
 std::int16_t pulldown(std::int16_t row, std::int16_t left, std::int16_t right,
                       std::int16_t count, const item_list* bar, command help);

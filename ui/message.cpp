@@ -10,8 +10,8 @@
 
 namespace {
 
-const item okay_buttons[1] = {{"Okay", 0}};
-const item okay_cancel_buttons[2] = {{"Okay", 0}, {"Cancel", 0}};
+const item okay_buttons[1] = {{.label = "Okay", .hot = 0}};
+const item okay_cancel_buttons[2] = {{.label = "Okay", .hot = 0}, {.label = "Cancel", .hot = 0}};
 
 // Marks button `to` as the selected one (the 4-pixel frame) instead of
 // button `from`.
@@ -125,7 +125,7 @@ std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_cou
     while (accepted < 0) {
         wait_event();
         int key = get_event();
-        if (key == 13) key = item_hot_letter(buttons[selected]);
+        if (key == key_enter) key = item_hot_letter(buttons[selected]);
         if (key == key_left || key == key_right) {
             if (button_count == 1) continue;
             const int next = key == key_left ? (selected - 1 + button_count) % button_count
@@ -144,7 +144,7 @@ std::int16_t dialog(std::int16_t top, std::int16_t left, std::int16_t button_cou
                 result = item_hot_letter(buttons[i]);
                 break;
             }
-        } else if (key >= 32 && key <= 127) {
+        } else if (is_hot_letter_key(key)) {
             for (int i = 0; i < button_count; ++i) {
                 if (capital(item_hot_letter(buttons[i])) != capital(key)) continue;
                 accepted = i;

@@ -31,9 +31,9 @@ struct status_field {
 };
 // Where a click on the status row acts as a key: on the words of its field.
 constexpr status_field status_fields[] = {
-    {16, 32, key_down},
-    {3, 14, key_esc},
-    {34, 45, key_home},
+    {.left = 16, .right = 32, .key = key_down},
+    {.left = 3, .right = 14, .key = key_esc},
+    {.left = 34, .right = 45, .key = key_home},
 };
 
 void ring_bell() {

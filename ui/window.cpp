@@ -125,7 +125,7 @@ std::int16_t edit_line(std::int16_t row, std::int16_t col, std::int16_t max_len,
         wait_event();
         const int code = get_event();
         bool cancel = false;
-        if (code == 8) {
+        if (code == key_backspace) {
             if (count > 0) {
                 mouse_hide();
                 draw_char(row, cursor, ' ', field_fill, field_fill);
@@ -135,17 +135,17 @@ std::int16_t edit_line(std::int16_t row, std::int16_t col, std::int16_t max_len,
                 --count;
                 buffer[count] = '\0';
             }
-        } else if (code == 13) {
+        } else if (code == key_enter) {
             buffer[count] = '\0';
             close_window(field, 0);
             return count;
-        } else if (code == 27 || code == right_button) {
+        } else if (code == key_esc || code == right_button) {
             flush_event();
             cancel = true;
         } else if (code == left_button) {
             flush_event();
             cancel = mouse_in_cells(row, col, row, field_right) == 0;
-        } else if (code >= 32 && code <= 126 && count < max_len) {
+        } else if (is_typed_character(code) && count < max_len) {
             buffer[count] = static_cast<char>(code);
             mouse_hide();
             draw_char(row, cursor, static_cast<std::uint8_t>(code), field_text, field_fill);

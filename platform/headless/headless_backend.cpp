@@ -41,10 +41,20 @@ struct named_errno {
 
 // The errors a script may ask the file services to fail with.
 constexpr named_errno script_errnos[] = {
-    {"EROFS", EROFS},   {"EIO", EIO},         {"ENXIO", ENXIO},   {"ENODEV", ENODEV},
-    {"ENOMEDIUM", ENOMEDIUM}, {"EMEDIUMTYPE", EMEDIUMTYPE}, {"ENOENT", ENOENT},
-    {"EACCES", EACCES}, {"EPERM", EPERM},     {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
-    {"EEXIST", EEXIST}, {"EISDIR", EISDIR},   {"ENOTDIR", ENOTDIR},
+    {.name = "EROFS", .value = EROFS},
+    {.name = "EIO", .value = EIO},
+    {.name = "ENXIO", .value = ENXIO},
+    {.name = "ENODEV", .value = ENODEV},
+    {.name = "ENOMEDIUM", .value = ENOMEDIUM},
+    {.name = "EMEDIUMTYPE", .value = EMEDIUMTYPE},
+    {.name = "ENOENT", .value = ENOENT},
+    {.name = "EACCES", .value = EACCES},
+    {.name = "EPERM", .value = EPERM},
+    {.name = "ENOSPC", .value = ENOSPC},
+    {.name = "EDQUOT", .value = EDQUOT},
+    {.name = "EEXIST", .value = EEXIST},
+    {.name = "EISDIR", .value = EISDIR},
+    {.name = "ENOTDIR", .value = ENOTDIR},
 };
 
 struct named_operation {
@@ -53,9 +63,12 @@ struct named_operation {
 };
 
 constexpr named_operation script_operations[] = {
-    {"open", file_operation::open},   {"read", file_operation::read},
-    {"write", file_operation::write}, {"close", file_operation::close},
-    {"rename", file_operation::rename}, {"list", file_operation::list},
+    {.name = "open", .operation = file_operation::open},
+    {.name = "read", .operation = file_operation::read},
+    {.name = "write", .operation = file_operation::write},
+    {.name = "close", .operation = file_operation::close},
+    {.name = "rename", .operation = file_operation::rename},
+    {.name = "list", .operation = file_operation::list},
 };
 
 std::function<void()> exhausted_handler;
