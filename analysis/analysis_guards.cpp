@@ -131,10 +131,14 @@ int results_finite() {
     }
     const bool finite = ((carries[0] | carries[1]) >> 63) == 0;
     if (!finite || derived_figures_finite() == 0) {
-        prompt().message_box(bell::none, message_check_input);
-        return 0;
+        return refuse_results();
     }
     return 1;
+}
+
+int refuse_results() {
+    prompt().message_box(bell::none, message_check_input);
+    return 0;
 }
 
 // The results are 35 slots and the two thickness columns, all doubles and

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "analysis/flange_design.h"
@@ -44,6 +46,32 @@ int results_finite();
 // limits of the allowable-stress checks (up to twice the flange
 // allowable); 0 otherwise.  Shows nothing.  A blind flange has none.
 int derived_figures_finite();
+
+// One result slot, as a member of analysis_results.
+using result_slot = double analysis_results_record::*;
+
+// The sign bit of the answer is set when `value` is a NaN or an infinity:
+// those alone have every exponent bit set, and only then does adding one
+// unit of the exponent to the exponent bits carry into the sign bit.
+inline std::uint64_t non_finite_carry(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x7ff0000000000000u) + 0x0010000000000000u;
+}
+
+// Shows "Insufficient data: check input data!" and answers 0.
+int refuse_results();
+
+// What results_finite answers for an analysis that has written only the
+// listed slots since clear_results (which left every other slot 0.0): 1
+// when those and the derived figures are finite, otherwise the message and
+// 0.  The slots are template arguments so that the check is one branch
+// over values the analysis has just stored.
+template <result_slot... slots>
+int written_results_finite() {
+    const std::uint64_t carries = (non_finite_carry(analysis_results.*slots) | ...);
+    return (carries >> 63) == 0 && derived_figures_finite() != 0 ? 1 : refuse_results();
+}
 
 // Message texts the analyses share.
 inline constexpr const char* message_check_sa_sb =

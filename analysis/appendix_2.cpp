@@ -5,6 +5,8 @@
 
 #include "analysis/analysis_guards.h"
 #include "analysis/flange_design.h"
+#include "analysis/flange_factors.h"
+#include "analysis/lane_pair.h"
 #include "analysis/prompt.h"
 
 namespace {
@@ -21,20 +23,47 @@ int refuse_shape_factors() {
     return 0;
 }
 
-// Stresses of a flange whose hub carries moment M with the ring.
-void hub_stresses(double M, double t, double B, double e, double L, double g1, double& Sr,
-                  double& St, double& Sh) {
-    const analysis_results_record& r = analysis_results;
-    Sr = ((t * 1.33 * e + 1.0) / (t * t * B * L)) * M;
-    St = (M / (t * t * B)) * r.factor_Y - Sr * r.factor_Z;
-    Sh = (M / (g1 * g1 * B * L)) * r.factor_f;
+// Stresses of a flange whose hub carries the moments with the ring, the
+// operating condition (Mo_op) and the gasket seating (Mo_gs) side by side.
+void hub_stresses(double t, double B, double e, double L, double g1) {
+    analysis_results_record& r = analysis_results;
+    const double section = t * t * B;
+    const double hub_section = g1 * g1 * B * L;
+    // Sr's factor beside the operating St's quotient, then the seating St's
+    // beside the operating Sh's; the seating Sh's alone.
+    const lane_pair radial_tangential = lane_pair{t * 1.33 * e + 1.0, r.Mo_op} / lane_pair{section * L, section};
+    const lane_pair tangential_hub = lane_pair{r.Mo_gs, r.Mo_op} / lane_pair{section, hub_section};
+    const double radial = radial_tangential[0];
+    r.Sr_op = radial * r.Mo_op;
+    r.St_op = radial_tangential[1] * r.factor_Y - r.Sr_op * r.factor_Z;
+    r.Sh_op = tangential_hub[1] * r.factor_f;
+    r.Sr_gs = radial * r.Mo_gs;
+    r.St_gs = tangential_hub[0] * r.factor_Y - r.Sr_gs * r.factor_Z;
+    r.Sh_gs = (r.Mo_gs / hub_section) * r.factor_f;
 }
 
-// Stresses of a ring that takes moment M alone.
-void ring_stresses(double M, double t, double B, double& Sr, double& St, double& Sh) {
-    Sr = 0.0;
-    St = (M / (t * t * B)) * analysis_results.factor_Y;
-    Sh = 0.0;
+// Stresses of a ring that takes the moments alone.
+void ring_stresses(double t, double B) {
+    analysis_results_record& r = analysis_results;
+    const lane_pair tangential = lane_pair{r.Mo_op, r.Mo_gs} / both(t * t * B);
+    r.Sr_op = 0.0;
+    r.St_op = tangential[0] * r.factor_Y;
+    r.Sh_op = 0.0;
+    r.Sr_gs = 0.0;
+    r.St_gs = tangential[1] * r.factor_Y;
+    r.Sh_gs = 0.0;
+}
+
+// The slots this analysis and the factor step before it write; the run
+// cleared every other one.
+int written_slots_finite() {
+    using out = analysis_results_record;
+    return written_results_finite<&out::hd, &out::hg, &out::ht, &out::H, &out::Hd, &out::Ht, &out::W_op,
+                                  &out::Hg, &out::W_gs, &out::Sb_op, &out::Sb_gs, &out::Mt, &out::Md,
+                                  &out::Mg, &out::Mo_op, &out::Mo_gs, &out::Sr_op, &out::St_op,
+                                  &out::Sh_op, &out::Sr_gs, &out::St_gs, &out::Sh_gs, &out::factor_f,
+                                  &out::factor_F, &out::factor_V, &out::factor_T, &out::factor_U,
+                                  &out::factor_Y, &out::factor_Z, &out::factor_K>();
 }
 
 // The analysis; `without_hub` is a loose flange calculated as a ring: its
@@ -73,9 +102,6 @@ int appendix_2_analysis(bool without_hub) {
     const double P = d.pressure;
     const double Me = external_moment;
 
-    // NaN when B * g0 is negative; only the hub formulas use it, and they
-    // refuse it below.
-    const double h0 = std::sqrt(B * g0);
     const double R = (C - B) * 0.5 - g1;
     const double G = (d.gasket_id + d.gasket_od) * 0.5;
     r.hg = (C - G) * 0.5;
@@ -109,8 +135,9 @@ int appendix_2_analysis(bool without_hub) {
     if (Sa == 0.0 || Sb == 0.0) {
         return refuse(message_check_sa_sb);
     }
-    const double Am1 = r.W_op / Sb;
-    const double Am2 = (b / Sa) * y * G * 3.14;
+    const lane_pair bolt_area_terms = lane_pair{r.W_op, b} / lane_pair{Sb, Sa};
+    const double Am1 = bolt_area_terms[0];
+    const double Am2 = bolt_area_terms[1] * y * G * 3.14;
     const double Am = Am1 > Am2 ? Am1 : Am2;
 
     const double available_area = n * Ab;
@@ -124,8 +151,9 @@ int appendix_2_analysis(bool without_hub) {
     if (d.bolt_count == 0 || Ab == 0.0 || available_area == 0.0) {
         return refuse(message_check_n_ab);
     }
-    r.Sb_op = r.W_op / available_area;
-    r.Sb_gs = r.W_gs / available_area;
+    const lane_pair bolt_stresses = lane_pair{r.W_op, r.W_gs} / both(available_area);
+    r.Sb_op = bolt_stresses[0];
+    r.Sb_gs = bolt_stresses[1];
 
     r.Mt = r.Ht * r.ht;
     r.Md = r.Hd * r.hd;
@@ -136,18 +164,23 @@ int appendix_2_analysis(bool without_hub) {
     double e = 0.0;
     double L = 0.0;
     if (category != 3 && !without_hub) {
+        // NaN when B * g0 is negative, which is refused here.  The factor
+        // step has usually taken this root already.
+        const double h0 = hub_root.g0 == g0 && hub_root.flange_id == B ? hub_root.h0 : std::sqrt(B * g0);
         if (h0 == 0.0 || !std::isfinite(h0)) {
             return refuse(message_check_b_g0);
         }
-        e = r.factor_F / h0;
         if (r.factor_T == 0.0 || r.factor_V == 0.0) {
             return refuse_shape_factors();
         }
-        const double d_factor = (g0 * g0 / r.factor_V) * r.factor_U * h0;
+        const lane_pair e_d = lane_pair{r.factor_F, g0 * g0} / lane_pair{h0, r.factor_V};
+        e = e_d[0];
+        const double d_factor = e_d[1] * r.factor_U * h0;
         if (d_factor == 0.0 || !std::isfinite(d_factor)) {
             return refuse_shape_factors();
         }
-        L = t * t * t / d_factor + (t * e + 1.0) / r.factor_T;
+        const lane_pair L_terms = lane_pair{t * t * t, t * e + 1.0} / lane_pair{d_factor, r.factor_T};
+        L = L_terms[0] + L_terms[1];
         if (L == 0.0 || !std::isfinite(L)) {
             return refuse_shape_factors();
         }
@@ -167,13 +200,12 @@ int appendix_2_analysis(bool without_hub) {
     case 3:
         break;
     default:
-        return results_finite();  // no stress formulas for an unknown category
+        return written_slots_finite();  // no stress formulas for an unknown category
     }
     // The factor step stores K, T, U, Y and Z together or not at all: the
     // hub formulas got past the T guard above, so their Y and Z are there.
     if (with_hub) {
-        hub_stresses(r.Mo_op, t, B, e, L, g1, r.Sr_op, r.St_op, r.Sh_op);
-        hub_stresses(r.Mo_gs, t, B, e, L, g1, r.Sr_gs, r.St_gs, r.Sh_gs);
+        hub_stresses(t, B, e, L, g1);
     } else {
         if (t * t * B == 0.0) {
             return refuse(message_check_b_g0);
@@ -184,10 +216,9 @@ int appendix_2_analysis(bool without_hub) {
         if (r.factor_Y == 0.0) {
             return refuse(message_check_b_g0);
         }
-        ring_stresses(r.Mo_op, t, B, r.Sr_op, r.St_op, r.Sh_op);
-        ring_stresses(r.Mo_gs, t, B, r.Sr_gs, r.St_gs, r.Sh_gs);
+        ring_stresses(t, B);
     }
-    return results_finite();
+    return written_slots_finite();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // Bolt loads, bolt areas, moments and the hub, radial and tangential stresses
 // for operating and gasket-seating conditions, from flange_design,
 // external_moment and the flange factors already in analysis_results.
+// Expects the results cleared and then the factors computed, as the
+// analysis run does: of the result slots it checks for NaN and infinity only
+// those the two steps write.
 // Answers 1 when every result was computed, 0 when it stopped on a message
 // (results written before the stop stay in analysis_results).
 int analyze_appendix_2();

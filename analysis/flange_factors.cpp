@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "analysis/flange_design.h"
+#include "analysis/lane_pair.h"
 #include "analysis/prompt.h"
+
+hub_root_record hub_root = {std::nan(""), std::nan(""), std::nan("")};
 
 namespace {
 
@@ -17,10 +20,22 @@ void refuse_dimensions() {
     prompt().message_box(bell::standard_output, message_dimensions);
 }
 
+// ((k3 * A + k2) * A + k1) * A + k0 in each lane.
+lane_pair cubic_pair(lane_pair A, lane_pair k3, lane_pair k2, lane_pair k1, lane_pair k0) {
+    return ((k3 * A + k2) * A + k1) * A + k0;
+}
+
 // f, F and V of a flange with a tapered hub (categories other than 3, and
-// category 1 only when g1 differs from g0).  Answers 0 after showing the
-// message when the dimensions give no usable value.
-int compute_hub_factors() {
+// category 1 only when g1 differs from g0), from the dimensions and A, which
+// is g1 / g0 - 1.0.  Answers 0 after showing the message when the dimensions
+// give no usable value.
+//
+// The coefficients are the closed-form ones, each term in its written order;
+// independent terms are worked out two at a time in lane_pairs.  Three
+// groups of coefficients share one shape of formula: (C13, C9, C4),
+// (C14, C10, C5) and (C15, C11, C6) enter C17 to C25 alike, so the first two
+// groups go through those formulas as pairs.
+int compute_hub_factors(double A) {
     const flange_design_record& d = flange_design;
     analysis_results_record& r = analysis_results;
     const double B = d.flange_id;
@@ -43,36 +58,62 @@ int compute_hub_factors() {
         return 0;
     }
 
-    const double A = g1 / g0 - 1.0;
     const double h0 = std::sqrt(g0 * B);
+    hub_root = {g0, B, h0};
     const double x = h / h0;
     const double C = (x * x) * (x * x) * 43.68;
     const double A1_cubed = (A + 1.0) * (A + 1.0) * (A + 1.0);
+    const lane_pair Av = both(A);
+    const lane_pair Cv = both(C);
 
-    const double C1 = A * 0.0833333 + 0.3333333;
-    const double C2 = A * 0.0505952 + 0.1190476;
+    // C^(1/2) beside (C^3)^(1/2), then their roots: C^(1/4) and C^(3/4).
+    const lane_pair half_roots = sqrt_pair(lane_pair{C, C * C * C});
+    const lane_pair quarter_roots = sqrt_pair(half_roots);
+    const double root_4_C = quarter_roots[0];
+
+    // The numerators over C, by pairs.
+    const lane_pair n13_14 = cubic_pair(Av, lane_pair{0.0428571, 0.1}, lane_pair{0.1571429, 0.2428571},
+                                        lane_pair{0.1714286, 0.1714286}, lane_pair{0.0285714, 0.0285714});
+    const lane_pair n9_10 = cubic_pair(Av, lane_pair{0.297619, 1.0833333}, lane_pair{1.3928571, 2.8928571},
+                                       lane_pair{2.3571429, 2.3571429}, lane_pair{0.5, 0.5});
+    const lane_pair n7_8 = cubic_pair(Av, lane_pair{2.5, 0.4545455}, lane_pair{10.7142857, 1.7142857},
+                                      lane_pair{16.0714286, 2.1428571}, lane_pair{8.5714286, 0.8571429});
+    const lane_pair n11_15 = cubic_pair(Av, lane_pair{0.1190476, 0.0190476}, lane_pair{0.5357143, 0.0714286},
+                                        lane_pair{0.8571429, 0.0857143}, lane_pair{0.5, 0.0285714});
+    const double n12 = ((0.1090909 * A + 0.4051948) * A + 0.5142857) * A + 0.2285714;
+    const double n4 = A * 3.0 + 1.0;
+
+    const lane_pair q13_14 = n13_14 / Cv;
+    const lane_pair q9_10 = n9_10 / Cv;
+    const lane_pair q4_5 = lane_pair{n4, A1_cubed} / Cv;
+    const lane_pair q7_8 = n7_8 / Cv;
+    const lane_pair q11_15 = n11_15 / Cv;
+    const lane_pair q12_1 = lane_pair{n12, 1.0} / Cv;  // and 1/C
+    const lane_pair q3_F = lane_pair{3.0, root_4_C * A1_cubed} / Cv;
+    const double inverse_C = q12_1[1];
+
+    // Each of these is (the term over C) + (the term in A) + constant, the
+    // term over C subtracted in the second lane: a - b is a + (-b) exactly.
+    const lane_pair minus_second = lane_pair{1.0, -1.0};
+    const lane_pair C13_14 =
+        (Av * lane_pair{0.0005634, 0.0003096} + minus_second * q13_14) + lane_pair{0.0009151, 0.0004738};
+    const lane_pair C9_10 =
+        (Av * lane_pair{0.0088339, 0.0042614} + minus_second * q9_10) + lane_pair{0.0176257, 0.007672};
+    const lane_pair C4_5 =
+        (Av * lane_pair{0.0117063, 0.0049603} + minus_second * q4_5) + lane_pair{0.0305556, 0.0111111};
+    const lane_pair C7_8 = (q7_8 + Av * lane_pair{0.0413961, 0.0028416}) + lane_pair{0.0775613, 0.0044733};
+    const lane_pair C11_15 = (q11_15 + Av * lane_pair{0.00265, 0.000175}) + lane_pair{0.0051257, 0.0002802};
+    const lane_pair C1_2 = Av * lane_pair{0.0833333, 0.0505952} + lane_pair{0.3333333, 0.1190476};
+
+    const double C1 = C1_2[0];
+    const double C2 = C1_2[1];
     const double C3 = A * 0.0027778 + 0.0047619;
-    const double C4 = (A * 3.0 + 1.0) / C + A * 0.0117063 + 0.0305556;
-    const double C5 = A * 0.0049603 - A1_cubed / C + 0.0111111;
-    const double C6 = 0.003373 * A + 1.0 / C + 0.0083333;
-    const double C7 = (((2.5 * A + 10.7142857) * A + 16.0714286) * A + 8.5714286) / C +
-                      A * 0.0413961 + 0.0775613;
-    const double C8 = (((0.4545455 * A + 1.7142857) * A + 2.1428571) * A + 0.8571429) / C +
-                      A * 0.0028416 + 0.0044733;
-    const double C9 = (((0.297619 * A + 1.3928571) * A + 2.3571429) * A + 0.5) / C +
-                      0.0088339 * A + 0.0176257;
-    const double C10 = 0.0042614 * A -
-                       (((1.0833333 * A + 2.8928571) * A + 2.3571429) * A + 0.5) / C + 0.007672;
-    const double C11 = (((0.1190476 * A + 0.5357143) * A + 0.8571429) * A + 0.5) / C +
-                       A * 0.00265 + 0.0051257;
-    const double C12 = (((0.1090909 * A + 0.4051948) * A + 0.5142857) * A + 0.2285714) / C +
-                       A * 0.0002364 + 0.0003419;
-    const double C13 = (((0.0428571 * A + 0.1571429) * A + 0.1714286) * A + 0.0285714) / C +
-                       0.0005634 * A + 0.0009151;
-    const double C14 = A * 0.0003096 -
-                       (((0.1 * A + 0.2428571) * A + 0.1714286) * A + 0.0285714) / C + 0.0004738;
-    const double C15 = (((0.0190476 * A + 0.0714286) * A + 0.0857143) * A + 0.0285714) / C +
-                       A * 0.000175 + 0.0002802;
+    const double C6 = 0.003373 * A + inverse_C + 0.0083333;
+    const double C7 = C7_8[0];
+    const double C8 = C7_8[1];
+    const double C11 = C11_15[0];
+    const double C12 = q12_1[0] + A * 0.0002364 + 0.0003419;
+    const double C15 = C11_15[1];
 
     const double C16 = 2.0 * C8 * C3 * C2 - (C8 * C8 * C1 + C12 * (C2 * C2) + C7 * (C3 * C3)) +
                        C12 * C7 * C1;
@@ -80,49 +121,58 @@ int compute_hub_factors() {
         refuse_dimensions();
         return 0;
     }
-    const double C17 = ((C13 * C2 + C9 * C3) * C8 - (C13 * C7 * C3 + C12 * C9 * C2 + C8 * C8 * C4) +
-                        C12 * C7 * C4) /
-                       C16;
-    const double C18 =
-        ((C14 * C2 + C10 * C3) * C8 - (C14 * C7 * C3 + C12 * C10 * C2 + C8 * C8 * C5) +
-         C12 * C7 * C5) /
-        C16;
-    const double C19 =
-        ((C15 * C2 + C11 * C3) * C8 - (C15 * C7 * C3 + C12 * C11 * C2 + C8 * C8 * C6) +
-         C12 * C7 * C6) /
-        C16;
-    const double C20 =
-        ((C13 * C2 + C8 * C4) * C3 - (C13 * C8 * C1 + C12 * C4 * C2 + C9 * (C3 * C3)) +
-         C12 * C9 * C1) /
-        C16;
-    const double C21 =
-        ((C14 * C2 + C8 * C5) * C3 - (C14 * C8 * C1 + C12 * C5 * C2 + C10 * (C3 * C3)) +
-         C12 * C10 * C1) /
-        C16;
-    const double C22 =
-        ((C15 * C2 + C8 * C6) * C3 - (C15 * C8 * C1 + C12 * C6 * C2 + C11 * (C3 * C3)) +
-         C12 * C11 * C1) /
-        C16;
-    const double C23 =
-        ((C9 * C3 + C8 * C4) * C2 - (C9 * C8 * C1 + C13 * (C2 * C2) + C7 * C4 * C3) +
-         C13 * C7 * C1) /
-        C16;
-    const double C24 =
-        ((C10 * C3 + C8 * C5) * C2 - (C10 * C8 * C1 + C14 * (C2 * C2) + C7 * C5 * C3) +
-         C14 * C7 * C1) /
-        C16;
-    const double C25 =
-        ((C8 * C6 + C11 * C3) * C2 - (C11 * C8 * C1 + C15 * (C2 * C2) + C7 * C6 * C3) +
-         C15 * C7 * C1) /
-        C16;
 
-    const double C26 = std::sqrt(std::sqrt(C)) * -0.7071068;
-    const double C27 = (C26 - 1.0) * C17 - 0.4166667 + C20;
-    const double C28 = (C26 - 1.0) * C19 - 0.0833333 + C22;
-    const double C29 = std::sqrt(C) * -0.5;
-    const double C30 = std::sqrt(std::sqrt(C * C * C)) * -0.3535534;
-    const double C31 = 1.5 * A - C17 * C30;
-    const double C32 = 0.5 - C30 * C19;
+    // C17 to C25 from the groups (X, Y, Z): the first two groups in pairs,
+    // the third alone.
+    const lane_pair X = C13_14;
+    const lane_pair Y = C9_10;
+    const lane_pair Z = C4_5;
+    const lane_pair C1v = both(C1);
+    const lane_pair C2v = both(C2);
+    const lane_pair C3v = both(C3);
+    const lane_pair C7v = both(C7);
+    const lane_pair C8v = both(C8);
+    const lane_pair C12v = both(C12);
+    const lane_pair n17_18 =
+        (X * C2v + Y * C3v) * C8v - (X * C7v * C3v + C12v * Y * C2v + C8v * C8v * Z) + C12v * C7v * Z;
+    const lane_pair n20_21 =
+        (X * C2v + C8v * Z) * C3v - (X * C8v * C1v + C12v * Z * C2v + Y * (C3v * C3v)) + C12v * Y * C1v;
+    const lane_pair n23_24 =
+        (Y * C3v + C8v * Z) * C2v - (Y * C8v * C1v + X * (C2v * C2v) + C7v * Z * C3v) + X * C7v * C1v;
+    const double n19 = (C15 * C2 + C11 * C3) * C8 - (C15 * C7 * C3 + C12 * C11 * C2 + C8 * C8 * C6) +
+                       C12 * C7 * C6;
+    const double n22 = (C15 * C2 + C8 * C6) * C3 - (C15 * C8 * C1 + C12 * C6 * C2 + C11 * (C3 * C3)) +
+                       C12 * C11 * C1;
+    const double n25 = (C8 * C6 + C11 * C3) * C2 - (C11 * C8 * C1 + C15 * (C2 * C2) + C7 * C6 * C3) +
+                       C15 * C7 * C1;
+
+    const lane_pair C16v = both(C16);
+    const lane_pair C17_18 = n17_18 / C16v;
+    const lane_pair C20_21 = n20_21 / C16v;
+    const lane_pair C23_24 = n23_24 / C16v;
+    const lane_pair C19_22 = lane_pair{n19, n22} / C16v;
+    const double C25 = n25 / C16;
+    const double C17 = C17_18[0];
+    const double C18 = C17_18[1];
+    const double C19 = C19_22[0];
+    const double C20 = C20_21[0];
+    const double C21 = C20_21[1];
+    const double C22 = C19_22[1];
+    const double C23 = C23_24[0];
+    const double C24 = C23_24[1];
+
+    // C26 and C30 are C^(1/4) and C^(3/4) times their constants.
+    const lane_pair C26_30 = quarter_roots * lane_pair{-0.7071068, -0.3535534};
+    const double C26 = C26_30[0];
+    const double C30 = C26_30[1];
+    const lane_pair C27_28 =
+        (both(C26 - 1.0) * lane_pair{C17, C19} - lane_pair{0.4166667, 0.0833333}) + lane_pair{C20, C22};
+    const double C27 = C27_28[0];
+    const double C28 = C27_28[1];
+    const double C29 = half_roots[0] * -0.5;
+    const lane_pair C31_32 = lane_pair{1.5 * A, 0.5} - lane_pair{C17, C19} * both(C30);
+    const double C31 = C31_32[0];
+    const double C32 = C31_32[1];
     const double C33 =
         C32 * 0.5 * C26 - (0.5 * C30 * C28 + C32 * C29 * C27) + C31 * C29 * C28;
     if (C33 == 0.0 || !std::isfinite(C33)) {
@@ -131,18 +181,21 @@ int compute_hub_factors() {
     }
     const double C34 = (1.0 - C26) * C18 - C21 + 0.0833333;
     const double C35 = C30 * C18;
-    const double C36 = (C28 * C35 - C34 * C32) * C29 / C33;
-    const double C37 =
-        (C34 * C31 * C29 - (C34 * 0.5 * C30 + C29 * C27 * C35) + 0.5 * C26 * C35) / C33;
+    const lane_pair C36_37 =
+        lane_pair{(C28 * C35 - C34 * C32) * C29,
+                  C34 * C31 * C29 - (C34 * 0.5 * C30 + C29 * C27 * C35) + 0.5 * C26 * C35} /
+        both(C33);
+    const double C36 = C36_37[0];
+    const double C37 = C36_37[1];
 
     // The quarter powers are taken as two square roots, the cube as a
     // product of three factors.
-    const double F_denominator = (std::sqrt(std::sqrt(C)) * A1_cubed / C) * 0.7779637;
-    const double V_denominator = (std::sqrt(std::sqrt(1.0 / C)) * A1_cubed) * 1.285407;
+    const double F_denominator = q3_F[1] * 0.7779637;
+    const double V_denominator = (std::sqrt(std::sqrt(inverse_C)) * A1_cubed) * 1.285407;
 
     double f = 0.0;
-    double F = 0.0;
-    double V = 0.0;
+    double F_numerator = 0.0;
+    double V_numerator = 0.0;
     if (d.flange_category == 1) {
         const double E1 = C17 * C36 + C37 * C19 + C18;
         const double E2 = C20 * C36 + C22 * C37 + C21;
@@ -151,22 +204,24 @@ int compute_hub_factors() {
             (C36 + 1.0) * 0.25 - E3 * 0.2 + (-1.5) * E2 + C37 * 0.0833333 - E1;
         const double E5 = (A * 0.1666667 + 0.5) * E1 + (A * 0.0095238 + 0.0142857) * E3 +
                           (A * 0.1309524 + 0.25) * E2;
-        const double E6 = A * -0.0138889 - ((3.0 / C + 0.0277778) * A + 0.0583333) * C36 -
-                          ((0.0083333 * A + 1.0 / C) + 0.0166667) * C37 - 0.025 + E5;
+        const double E6 = A * -0.0138889 - ((q3_F[0] + 0.0277778) * A + 0.0583333) * C36 -
+                          ((0.0083333 * A + inverse_C) + 0.0166667) * C37 - 0.025 + E5;
         f = C36 / (A + 1.0);
         if (f < 1.0) {
             f = 1.0;
         }
-        F = -(E6 / F_denominator);
-        V = E4 / V_denominator;
+        F_numerator = E6;
+        V_numerator = E4;
     } else {  // category 2
-        const double N = ((A * 0.1666667 + 0.5) * C18 + (A * 0.0095238 + 0.0142857) * C24 +
-                          (A * 0.1309524 + 0.25) * C21) -
-                         (0.0138889 * A + 0.025);
+        F_numerator = ((A * 0.1666667 + 0.5) * C18 + (A * 0.0095238 + 0.0142857) * C24 +
+                       (A * 0.1309524 + 0.25) * C21) -
+                      (0.0138889 * A + 0.025);
         f = 1.0;
-        F = -(N / F_denominator);
-        V = ((-1.5 * C21 - C24 * 0.2) - C18 + 0.25) / V_denominator;
+        V_numerator = (-1.5 * C21 - C24 * 0.2) - C18 + 0.25;
     }
+    const lane_pair F_V = lane_pair{F_numerator, V_numerator} / lane_pair{F_denominator, V_denominator};
+    const double F = -F_V[0];
+    const double V = F_V[1];
     if (!std::isfinite(f) || !std::isfinite(F) || !std::isfinite(V)) {
         refuse_dimensions();
         return 0;
@@ -177,24 +232,28 @@ int compute_hub_factors() {
     return 1;
 }
 
-// K = A / B and the shape factors of the ring.  Answers 0 when they do not
-// exist: B zero, or K not above 1 (a negative flange_id passes the geometry
-// checks), where log10 and the K - 1 divisors fail.
-int compute_ring_factors(ring_factors& ring) {
-    const double B = flange_design.flange_id;
-    if (B == 0.0) {
+// The shape factors of the ring from K = A / B (B is flange_id) and the
+// common logarithm of K.  Answers 0 when they do not exist: B zero, or K not
+// above 1 (a negative flange_id passes the geometry checks), where log10 and
+// the K - 1 divisors fail.
+int compute_ring_factors(double K, double log_K, ring_factors& ring) {
+    if (flange_design.flange_id == 0.0) {
         return 0;
     }
-    const double K = flange_design.flange_od / B;
     if (!(K > 1.0) || !std::isfinite(K)) {
         return 0;
     }
-    const double log_K = std::log10(K);
+    const double K_squared_less_1 = K * K - 1.0;
+    const double T_U_numerator = (log_K * 8.55246 + 1.0) * K * K - 1.0;
+    const lane_pair Z_T = lane_pair{K * K + 1.0, T_U_numerator} /
+                          lane_pair{K_squared_less_1, (1.9448 * K * K + 1.0472) * (K - 1.0)};
+    const lane_pair U_log = lane_pair{T_U_numerator, log_K} /
+                            lane_pair{K_squared_less_1 * (K - 1.0) * 1.36136, K_squared_less_1};
     ring.K = K;
-    ring.Z = (K * K + 1.0) / (K * K - 1.0);
-    ring.T = ((log_K * 8.55246 + 1.0) * K * K - 1.0) / ((1.9448 * K * K + 1.0472) * (K - 1.0));
-    ring.U = ((log_K * 8.55246 + 1.0) * K * K - 1.0) / ((K * K - 1.0) * (K - 1.0) * 1.36136);
-    ring.Y = ((log_K / (K * K - 1.0)) * K * K * 5.7169 + 0.66845) / (K - 1.0);
+    ring.Z = Z_T[0];
+    ring.T = Z_T[1];
+    ring.U = U_log[0];
+    ring.Y = (U_log[1] * K * K * 5.7169 + 0.66845) / (K - 1.0);
     return std::isfinite(ring.Z) && std::isfinite(ring.T) && std::isfinite(ring.U) &&
            std::isfinite(ring.Y);
 }
@@ -214,11 +273,15 @@ void compute_flange_factors() {
     const flange_design_record& d = flange_design;
     analysis_results_record& r = analysis_results;
 
-    // The ring factors depend on A and B only.  Working them out first lets
-    // their logarithm overlap the long hub computation; they are stored (or
-    // refused) only after the hub factors, as the steps go.
+    // g1 / g0 and K = A / B, two divisions in one; either may be unusable
+    // (a zero divisor), which the guards below find before it is stored.
+    const lane_pair ratios = lane_pair{d.g1, d.flange_od} / lane_pair{d.g0, d.flange_id};
+    // The ring factors depend on A and B only.  Their logarithm is a call,
+    // which keeps no value in a vector register, so it comes before the long
+    // hub computation; they are stored (or refused) only after the hub
+    // factors, as the steps go.
     ring_factors ring;
-    const int ring_defined = compute_ring_factors(ring);
+    const int ring_defined = compute_ring_factors(ratios[1], std::log10(ratios[1]), ring);
 
     if (d.flange_category == 1 && d.g1 == d.g0) {
         // A hub of uniform thickness: the limiting values, whatever the
@@ -227,7 +290,7 @@ void compute_flange_factors() {
         r.factor_F = 0.90892;
         r.factor_V = 0.550103;
     } else if (d.flange_category != 3) {
-        if (compute_hub_factors() == 0) {
+        if (compute_hub_factors(ratios[0] - 1.0) == 0) {
             return;
         }
     }
@@ -240,8 +303,9 @@ void compute_flange_factors() {
 }
 
 void compute_ring_factors() {
+    const double K = flange_design.flange_od / flange_design.flange_id;
     ring_factors ring;
-    if (compute_ring_factors(ring) == 0) {
+    if (compute_ring_factors(K, std::log10(K), ring) == 0) {
         refuse_dimensions();
         return;
     }

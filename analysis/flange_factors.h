@@ -13,3 +13,14 @@ void compute_flange_factors();
 // f, F and V stay 0.0.  On a bore or OD they cannot use, the same message
 // and return as compute_flange_factors.
 void compute_ring_factors();
+
+// The root h0 = sqrt(g0 * flange_id) that the last factor step took, with
+// the two dimensions it came from (NaN before any, so that nothing matches).
+// The Appendix 2 analysis takes h0 from here when its g0 and flange_id are
+// these: the same product gives the same root, to the bit.
+struct hub_root_record {
+    double g0;
+    double flange_id;
+    double h0;
+};
+extern hub_root_record hub_root;

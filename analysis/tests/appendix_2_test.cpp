@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <random>
 #include <vector>
 
 #include "analysis/flange_factors.h"
@@ -548,6 +551,151 @@ TEST_F(appendix_2, overflow_is_refused_rather_than_reported) {
     EXPECT_EQ(analyse(), 0);
     ASSERT_FALSE(script.log.empty());
     EXPECT_EQ(script.log.back(), message(bell::none, "Insufficient data: check input data!"));
+}
+
+// The analysis as it was computed one division at a time, each root taken
+// afresh, kept here to show that pairing the divisions and reusing the
+// factor step's root change no bit.  From the design and the factors in
+// analysis_results (f as the analysis raises it); no guards.
+struct one_at_a_time {
+    double hd = 0, hg = 0, ht = 0, H = 0, Hd = 0, Ht = 0, W_op = 0, Hg = 0, W_gs = 0, Sb_op = 0, Sb_gs = 0;
+    double Mt = 0, Md = 0, Mg = 0, Mo_op = 0, Mo_gs = 0;
+    double Sr_op = 0, St_op = 0, Sh_op = 0, Sr_gs = 0, St_gs = 0, Sh_gs = 0;
+    double available_area = 0, Am = 0;
+
+    one_at_a_time(const flange_design_record& d, bool with_hub) {
+        const analysis_results_record& r = analysis_results;
+        const double B = d.flange_id, C = d.bolt_circle, g0 = d.g0, g1 = d.g1, t = d.flange_thickness;
+        const double b = d.gasket_width, P = d.pressure, Sa = d.bolt_allowable_ambient;
+        const double f = r.factor_f < 1.0 ? 1.0 : r.factor_f;
+        const double h0 = std::sqrt(B * g0);
+        const double R = (C - B) * 0.5 - g1;
+        const double G = (d.gasket_id + d.gasket_od) * 0.5;
+        hg = (C - G) * 0.5;
+        if (d.flange_category == 1) {
+            hd = g1 * 0.5 + R;
+            ht = (g1 + hg + R) * 0.5;
+        } else if (d.flange_category == 2) {
+            hd = (C - B) * 0.5;
+            ht = (hd + hg) * 0.5;
+        } else {
+            hd = (C - B) * 0.5;
+            ht = (C - G) * 0.5;
+        }
+        H = P * G * G * 0.785;
+        Hd = B * B * P * 0.785;
+        Ht = H - Hd;
+        W_op = ((b * d.gasket_m * 6.28) + G * 0.785) * P * G;
+        Hg = W_op - H;
+        const double Am1 = W_op / d.bolt_allowable_design;
+        const double Am2 = (b / Sa) * d.gasket_y * G * 3.14;
+        Am = Am1 > Am2 ? Am1 : Am2;
+        available_area = static_cast<double>(d.bolt_count) * d.bolt_area;
+        W_gs = (available_area + Am) * Sa * 0.5;
+        Sb_op = W_op / available_area;
+        Sb_gs = W_gs / available_area;
+        Mt = Ht * ht;
+        Md = Hd * hd;
+        Mg = Hg * hg;
+        Mo_op = ((external_moment + Mg) + Mt) + Md;
+        Mo_gs = W_gs * hg + external_moment;
+        if (with_hub) {
+            const double e = r.factor_F / h0;
+            const double d_factor = (g0 * g0 / r.factor_V) * r.factor_U * h0;
+            const double L = t * t * t / d_factor + (t * e + 1.0) / r.factor_T;
+            Sr_op = ((t * 1.33 * e + 1.0) / (t * t * B * L)) * Mo_op;
+            St_op = (Mo_op / (t * t * B)) * r.factor_Y - Sr_op * r.factor_Z;
+            Sh_op = (Mo_op / (g1 * g1 * B * L)) * f;
+            Sr_gs = ((t * 1.33 * e + 1.0) / (t * t * B * L)) * Mo_gs;
+            St_gs = (Mo_gs / (t * t * B)) * r.factor_Y - Sr_gs * r.factor_Z;
+            Sh_gs = (Mo_gs / (g1 * g1 * B * L)) * f;
+        } else {
+            St_op = (Mo_op / (t * t * B)) * r.factor_Y;
+            St_gs = (Mo_gs / (t * t * B)) * r.factor_Y;
+        }
+    }
+};
+
+std::uint64_t bits_of(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double log_uniform(std::mt19937_64& random, double low, double high) {
+    return std::exp(std::uniform_real_distribution<double>(std::log(low), std::log(high))(random));
+}
+
+TEST_F(appendix_2, paired_divisions_and_the_shared_root_give_the_same_bits) {
+    std::mt19937_64 random(1226);
+    int completed = 0;
+    for (int i = 0; i < 100000; ++i) {
+        flange_design_record& d = flange_design;
+        d.flange_category = static_cast<std::int16_t>(std::uniform_int_distribution<int>(1, 3)(random));
+        d.flange_id = log_uniform(random, 1.0, 80.0);
+        d.g0 = log_uniform(random, 0.05, 3.0);
+        d.g1 = d.g0 * std::uniform_real_distribution<double>(1.0, 3.0)(random);
+        d.hub_length = log_uniform(random, 0.05, 20.0);
+        d.bolt_circle = d.flange_id + 2.0 * d.g1 + log_uniform(random, 0.5, 10.0);
+        d.flange_od = d.bolt_circle + log_uniform(random, 0.5, 6.0);
+        d.flange_thickness = log_uniform(random, 0.05, 8.0);
+        d.gasket_id = d.flange_id + std::uniform_real_distribution<double>(0.0, 2.0 * d.g1)(random);
+        d.gasket_od = d.gasket_id + std::uniform_real_distribution<double>(0.0, d.bolt_circle - d.gasket_id)(random);
+        d.gasket_width = log_uniform(random, 0.05, 2.0);
+        d.gasket_m = std::uniform_real_distribution<double>(0.0, 6.5)(random);
+        d.gasket_y = std::uniform_real_distribution<double>(0.0, 26000.0)(random);
+        d.bolt_count = static_cast<std::int16_t>(std::uniform_int_distribution<int>(1, 64)(random));
+        d.bolt_area = log_uniform(random, 0.05, 6.0);
+        d.bolt_allowable_ambient = log_uniform(random, 5000.0, 50000.0);
+        d.bolt_allowable_design = log_uniform(random, 5000.0, 50000.0);
+        d.pressure = std::uniform_real_distribution<double>(0.0, 5000.0)(random);
+        external_moment = std::uniform_real_distribution<double>(-1e6, 1e6)(random);
+        const bool with_hub = d.flange_category == 1 ||
+                              (d.flange_category == 2 && std::uniform_int_distribution<int>(0, 1)(random) == 1);
+
+        clear_results();
+        script.log.clear();
+        compute_flange_factors();
+        const analysis_results_record factors = analysis_results;
+        const one_at_a_time want(d, with_hub);
+        // Every other run finds no root of the factor step to take.
+        if (i % 2 == 1) {
+            hub_root = {std::nan(""), std::nan(""), std::nan("")};
+        }
+        script.answers.clear();
+        if (want.available_area < want.Am) script.answers.push_back('I');
+        if (d.flange_category == 2) script.answers.push_back(with_hub ? 'Y' : 'N');
+        const int answer = analyze_appendix_2();
+        const analysis_results_record& r = analysis_results;
+
+        const double got_slots[] = {r.hd, r.hg, r.ht, r.H, r.Hd, r.Ht, r.W_op, r.Hg, r.W_gs, r.Sb_op, r.Sb_gs,
+                                    r.Mt, r.Md, r.Mg, r.Mo_op, r.Mo_gs, r.Sr_op, r.St_op, r.Sh_op, r.Sr_gs,
+                                    r.St_gs, r.Sh_gs};
+        const double want_slots[] = {want.hd, want.hg, want.ht, want.H, want.Hd, want.Ht, want.W_op, want.Hg,
+                                     want.W_gs, want.Sb_op, want.Sb_gs, want.Mt, want.Md, want.Mg, want.Mo_op,
+                                     want.Mo_gs, want.Sr_op, want.St_op, want.Sh_op, want.Sr_gs, want.St_gs,
+                                     want.Sh_gs};
+        bool finite = true;
+        for (double v : want_slots) finite = finite && std::isfinite(v);
+        // A completed run has every slot to the bit; a refused one had a
+        // value no formula could use, or dimensions the factor step refused.
+        bool same = answer == (finite && factors.factor_T != 0.0 ? 1 : 0);
+        for (std::size_t k = 0; answer == 1 && k < std::size(got_slots); ++k) {
+            same = same && bits_of(got_slots[k]) == bits_of(want_slots[k]);
+        }
+        if (!same) {
+            ADD_FAILURE() << std::hexfloat << "design " << i << " category " << d.flange_category << " B "
+                          << d.flange_id << " g0 " << d.g0 << " g1 " << d.g1 << " h " << d.hub_length
+                          << " t " << d.flange_thickness << ": answered " << answer;
+            for (std::size_t k = 0; k < std::size(got_slots); ++k) {
+                ADD_FAILURE() << "slot " << k << " " << std::hexfloat << got_slots[k] << " against "
+                              << want_slots[k];
+            }
+            return;
+        }
+        completed += answer;
+    }
+    EXPECT_GT(completed, 90000);
 }
 
 }  // namespace
