@@ -2,7 +2,7 @@
 // or the application's picture into a PNG file for desktop menus.
 //
 //   build_icon SOURCE OUTPUT
-//   build_icon --png SOURCE OUTPUT.png
+//   build_icon --png SOURCE OUTPUT.png [SIDE]
 //
 // The source holds two 32x32 pictures, the normal one and then the pressed
 // one: 64 lines of 32 hexadecimal digits, one digit per pixel (the colour
@@ -15,15 +15,22 @@
 // significant bit of a plane's first byte.
 //
 // With --png the source holds one 32x32 picture in which '.' marks a
-// transparent pixel; the PNG shows it in the default 16-colour palette.
+// transparent pixel; the PNG shows it in the default 16-colour palette on a
+// square of SIDE pixels (default 32, at least 32): each pixel of the picture
+// becomes a block of the largest whole number of pixels that fits, so the
+// pixel art stays sharp, and the picture is centred with a transparent
+// margin where SIDE is no whole multiple of 32 (48 holds it once).
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -112,7 +119,7 @@ void append_image(const picture& pic, std::vector<std::uint8_t>& out) {
 }
 
 
-// --- PNG: 8-bit RGBA, the image data in stored (uncompressed) deflate blocks
+// --- PNG: 8-bit RGBA, the image data compressed with zlib
 
 constexpr std::uint32_t palette_rgb[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -128,15 +135,6 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
     return ~crc;
 }
 
-std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
-    std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
-
 void put32_be(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
@@ -149,11 +147,18 @@ void append_chunk(std::vector<std::uint8_t>& out, const char* kind, const std::v
     put32_be(out, crc32(typed.data(), typed.size()));
 }
 
-std::vector<std::uint8_t> png_bytes(const picture& pic) {
+std::vector<std::uint8_t> png_bytes(const picture& pic, int side_px) {
+    const int scale = side_px / icon_side_px;
+    const int margin = (side_px - scale * icon_side_px) / 2;
     std::vector<std::uint8_t> raw;  // filter byte 0, then RGBA per pixel
-    for (const auto& row : pic) {
+    for (int y = 0; y < side_px; ++y) {
         raw.push_back(0);
-        for (const std::uint8_t colour : row) {
+        for (int x = 0; x < side_px; ++x) {
+            const int px = x - margin;
+            const int py = y - margin;
+            const bool inside = px >= 0 && py >= 0 && px < scale * icon_side_px && py < scale * icon_side_px;
+            const std::uint8_t colour =
+                inside ? pic[static_cast<std::size_t>(py / scale)][static_cast<std::size_t>(px / scale)] : transparent;
             const std::uint32_t rgb = colour == transparent ? 0 : palette_rgb[colour];
             raw.push_back(static_cast<std::uint8_t>(rgb >> 16));
             raw.push_back(static_cast<std::uint8_t>(rgb >> 8));
@@ -161,24 +166,16 @@ std::vector<std::uint8_t> png_bytes(const picture& pic) {
             raw.push_back(colour == transparent ? 0 : 255);
         }
     }
-    std::vector<std::uint8_t> zlib = {0x78, 0x01};
-    for (std::size_t at = 0; at < raw.size();) {
-        const std::size_t length = std::min<std::size_t>(raw.size() - at, 65535);
-        zlib.push_back(at + length == raw.size() ? 1 : 0);
-        zlib.push_back(static_cast<std::uint8_t>(length & 0xFF));
-        zlib.push_back(static_cast<std::uint8_t>(length >> 8));
-        zlib.push_back(static_cast<std::uint8_t>(~length & 0xFF));
-        zlib.push_back(static_cast<std::uint8_t>((~length >> 8) & 0xFF));
-        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                    raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    }
-    put32_be(zlib, adler32(raw));
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> zlib(packed_size);
+    if (compress2(zlib.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    zlib.resize(packed_size);
 
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
-    put32_be(header, icon_side_px);
-    put32_be(header, icon_side_px);
+    put32_be(header, static_cast<std::uint32_t>(side_px));
+    put32_be(header, static_cast<std::uint32_t>(side_px));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     append_chunk(out, "IHDR", header);
     append_chunk(out, "IDAT", zlib);
@@ -203,12 +200,22 @@ bool write_file(const char* path, const std::vector<std::uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
     std::vector<picture> pictures;
-    if (argc == 4 && std::string(argv[1]) == "--png") {
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--png") {
+        const int side_px = argc == 5 ? std::atoi(argv[4]) : icon_side_px;
+        if (side_px < icon_side_px || side_px > 1024) {
+            std::cerr << "build_icon: the side must be 32 to 1024 pixels\n";
+            return 2;
+        }
         if (!read_source(argv[2], 1, true, pictures)) return 1;
-        return write_file(argv[3], png_bytes(pictures[0])) ? 0 : 1;
+        const std::vector<std::uint8_t> png = png_bytes(pictures[0], side_px);
+        if (png.empty()) {
+            std::cerr << "build_icon: cannot compress the picture\n";
+            return 1;
+        }
+        return write_file(argv[3], png) ? 0 : 1;
     }
     if (argc != 3) {
-        std::cerr << "usage: build_icon SOURCE OUTPUT\n       build_icon --png SOURCE OUTPUT.png\n";
+        std::cerr << "usage: build_icon SOURCE OUTPUT\n       build_icon --png SOURCE OUTPUT.png [SIDE]\n";
         return 2;
     }
     if (!read_source(argv[1], picture_count, false, pictures)) return 1;

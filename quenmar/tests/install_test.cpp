@@ -1,7 +1,9 @@
 // An installation into any prefix: the three programs in bin/, their manual
-// pages in share/man/man1/, the icon files and the help file in
-// share/quenmar/, the desktop entry in share/applications/; and an installed
-// quenmar started in an empty directory finds its icons and its help there.
+// pages (compressed) in share/man/man1/, the icon files and the help file in
+// share/quenmar/, the desktop entry, the MIME type, the AppStream file and
+// the pictures of the icon theme, the licence, the font's notice, the README
+// and the examples in share/doc/quenmar/; and an installed quenmar started
+// in an empty directory finds its icons and its help there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -67,7 +69,7 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
     // The manual pages, found by man through the installation's manual path.
     for (const char* program : {"quenmar", "qmr", "kettro"}) {
         SCOPED_TRACE(program);
-        ASSERT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man1" / (std::string(program) + ".1")));
+        ASSERT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man1" / (std::string(program) + ".1.gz")));
         const fs::path shown = root_ / (std::string(program) + ".man");
         const std::string man = "MANPATH=" + quoted(prefix_ / "share" / "man") +
                                 " MANPAGER=cat MANWIDTH=80 man " + program + " > " + quoted(shown) +
@@ -80,13 +82,57 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(first_line.rfind(upper + "(1)", 0), 0u) << first_line;
     }
-    const fs::path picture = prefix_ / "share" / "icons" / "hicolor" / "32x32" / "apps" / "quenmar.png";
-    ASSERT_TRUE(fs::is_regular_file(picture));
-    {
+    // The picture at each size of the icon theme: a PNG of that many pixels
+    // square (the width and height of its header).
+    for (const int side : {32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(side);
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        const fs::path picture = prefix_ / "share" / "icons" / "hicolor" / size / "apps" / "quenmar.png";
+        ASSERT_TRUE(fs::is_regular_file(picture));
         std::ifstream png(picture, std::ios::binary);
-        std::string signature(8, '\0');
-        png.read(signature.data(), 8);
-        EXPECT_EQ(signature, std::string("\x89PNG\r\n\x1a\n", 8));
+        std::string header(24, '\0');
+        png.read(header.data(), 24);
+        EXPECT_EQ(header.substr(0, 16), std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+        const auto big_endian = [&header](std::size_t at) {
+            return static_cast<unsigned char>(header[at]) << 24 | static_cast<unsigned char>(header[at + 1]) << 16 |
+                   static_cast<unsigned char>(header[at + 2]) << 8 | static_cast<unsigned char>(header[at + 3]);
+        };
+        EXPECT_EQ(big_endian(16), side);
+        EXPECT_EQ(big_endian(20), side);
+    }
+    // The documentation folder.
+    const fs::path doc = prefix_ / "share" / "doc" / "quenmar";
+    for (const char* name : {"LICENSE", "FONT-NOTICE", "README.md", "copyright", "changelog.gz",
+                             "examples/README.md", "examples/raised_face_integral.qmr"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_regular_file(doc / name));
+    }
+    {
+        std::string first_lines;
+        std::ifstream licence(doc / "LICENSE");
+        for (std::string line; std::getline(licence, line) && first_lines.size() < 60;) first_lines += line + "\n";
+        EXPECT_EQ(first_lines.rfind("MIT License\n\nCopyright (c) 2026 the QUENMAR developers\n", 0), 0u)
+            << first_lines;
+    }
+    // The desktop's checkers accept the entry and the AppStream file, and the
+    // MIME database takes the design files' type.
+    const fs::path applications = prefix_ / "share" / "applications";
+    EXPECT_EQ(std::system(("desktop-file-validate " + quoted(applications / "quenmar.desktop")).c_str()), 0);
+    EXPECT_EQ(std::system(("appstreamcli validate --no-net " +
+                           quoted(prefix_ / "share" / "metainfo" / "org.quenmar.Quenmar.metainfo.xml") + " > " +
+                           quoted(root_ / "appstream.log") + " 2>&1").c_str()),
+              0)
+        << "appstreamcli validate";
+    ASSERT_TRUE(fs::is_regular_file(prefix_ / "share" / "mime" / "packages" / "quenmar.xml"));
+    ASSERT_EQ(std::system(("update-mime-database " + quoted(prefix_ / "share" / "mime") + " > " +
+                           quoted(root_ / "mime.log") + " 2>&1").c_str()),
+              0);
+    {
+        std::ifstream globs(prefix_ / "share" / "mime" / "globs2");
+        std::string line;
+        bool found = false;
+        while (std::getline(globs, line)) found = found || line == "50:application/x-quenmar-design:*.qmr";
+        EXPECT_TRUE(found) << "*.qmr in the MIME database's globs";
     }
     std::ifstream entry(prefix_ / "share" / "applications" / "quenmar.desktop");
     ASSERT_TRUE(entry);
@@ -95,7 +141,8 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
     while (std::getline(entry, line)) lines.push_back(line);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "[Desktop Entry]");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Exec=quenmar"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Exec=quenmar %f"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MimeType=application/x-quenmar-design;"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Type=Application"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Icon=quenmar"), lines.end());
 

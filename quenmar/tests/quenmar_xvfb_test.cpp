@@ -156,8 +156,11 @@ protected:
     }
 
     // quenmar started in `where`, its window found, focused and placed.
-    void start_and_focus(const fs::path& where) {
-        start_quenmar(where);
+    // `command`, when given, is what runs instead of the built quenmar: its
+    // first word found along PATH with `path_first` before the rest.
+    void start_and_focus(const fs::path& where, const std::vector<std::string>& command = {},
+                         const fs::path& path_first = {}) {
+        start_quenmar(where, command, path_first);
         const std::string id =
             trimmed(run("xdotool search --sync --onlyvisible --name 'QUENMAR v4.01'", 30));
         ASSERT_FALSE(id.empty()) << "no quenmar window appeared; stderr: " << stderr_text();
@@ -179,7 +182,8 @@ protected:
             << geometry;
     }
 
-    void start_quenmar(const fs::path& where) {
+    void start_quenmar(const fs::path& where, const std::vector<std::string>& command = {},
+                       const fs::path& path_first = {}) {
         quenmar_ = fork();
         ASSERT_GE(quenmar_, 0);
         if (quenmar_ == 0) {
@@ -188,7 +192,17 @@ protected:
             setenv("QUENMAR_SCALE", "1", 1);
             unsetenv("QUENMAR_VIDEO");
             std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
-            execl(QUENMAR_EXECUTABLE, "quenmar", static_cast<char*>(nullptr));
+            if (command.empty()) {
+                execl(QUENMAR_EXECUTABLE, "quenmar", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            const char* path = std::getenv("PATH");
+            setenv("PATH", (path_first.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1);
+            std::vector<char*> argv;
+            std::vector<std::string> words = command;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
             _exit(127);
         }
     }
@@ -390,6 +404,47 @@ TEST_F(QuenmarUnderXvfb, DesktopTypeMenuThenExitCancelledAndConfirmed) {
     quenmar_ = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+}
+
+// A desktop that reads the installed desktop entry opens a double-clicked
+// design file by running the entry's Exec line with %f replaced by the
+// file's path, the program found along PATH, in whatever directory the
+// desktop is in.  The design opens as File > Open opens it.
+TEST_F(QuenmarUnderXvfb, TheDesktopEntrysCommandOpensTheDesignFileItIsGiven) {
+    const fs::path prefix = folder_ / "prefix";
+    const std::string install = std::string("'") + QUENMAR_CMAKE_COMMAND + "' --install '" + QUENMAR_BINARY_DIR +
+                                "' --prefix '" + prefix.string() + "' > '" + (folder_ / "install.log").string() +
+                                "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << "cmake --install failed";
+    std::ifstream entry(prefix / "share" / "applications" / "quenmar.desktop");
+    std::string line, exec;
+    while (std::getline(entry, line))
+        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+    ASSERT_EQ(exec, "quenmar %f");
+
+    const fs::path designs = folder_ / "my designs";
+    fs::create_directories(designs);
+    fs::copy_file(fs::path(QUENMAR_SOURCE_DIR) / "examples" / "raised_face_integral.qmr", designs / "raised face.qmr");
+    fs::create_directories(folder_ / "home");
+    // The field codes of the desktop-entry rules: %f is one argument, the
+    // file's path, whatever blanks it holds.
+    std::vector<std::string> command;
+    std::istringstream words(exec);
+    for (std::string word; words >> word;) command.push_back(word == "%f" ? (designs / "raised face.qmr").string() : word);
+    start_and_focus(folder_ / "home", command, prefix / "bin");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(wait_for_text(" QUENMAR v4.01 - raised face.qmr ")) << "the title; stderr: " << stderr_text();
+    EXPECT_TRUE(wait_for_text("Raised face flange, integral")) << "the preview of the loaded design";
+
+    run("xdotool key alt+x", 5);
+    ASSERT_TRUE(wait_for_text("Select OK to exit, CANCEL to return.")) << stderr_text();
+    run("xdotool key Return", 5);
+    const int status = wait_for(quenmar_, 15s);
+    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
+    quenmar_ = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+    EXPECT_TRUE(fs::is_empty(folder_ / "home")) << "nothing written where the desktop started it";
 }
 
 // The whole job through the interface: a new raised-face integral design
