@@ -29,11 +29,22 @@ blind="flange_type=0 flange_category=0 flange_od=20 flange_id=0 bolt_circle=17
  gasket_width=0.3 gasket_m=3.0 gasket_y=10000 flange_allowable=17500 hub_allowable=17500
  bolt_allowable_ambient=25000 bolt_allowable_design=20000 pressure=300"
 
+large_flange="flange_type=2 flange_category=1 flange_od=32.875 flange_id=26.25
+ bolt_circle=31.25 bolt_hole_diameter=0.875 flange_thickness=1.4375 g0=0.3125 g1=0.6875
+ hub_length=2.125 bolt_count=44 threaded_ends=2 bolt_diameter=0.75 bolt_area=0.302
+ gasket_od=30 gasket_id=29 gasket_width=0.2031 gasket_m=3.75 gasket_y=7600
+ flange_modulus=2.6e7 flange_allowable=17100 hub_allowable=17100
+ bolt_allowable_ambient=25000 bolt_allowable_design=25000 pressure=135"
+
 # shellcheck disable=SC2086  # the field lists are meant to split
 "$qmr" new --force raised_face_integral.qmr $raised_face flange_category=1 \
     "description=Raised face flange, integral"
 "$qmr" new --force raised_face_loose.qmr $raised_face flange_category=2 \
     "description=Raised face flange, loose, hub counted"
+"$qmr" new --force raised_face_ring.qmr $raised_face flange_category=2 g0=0 g1=0 \
+    hub_length=0 "description=Raised face ring flange, loose, no hub"
+"$qmr" new --force raised_face_integral_large.qmr $large_flange \
+    "description=Raised face flange, integral, 26.25 in bore"
 "$qmr" new --force raised_face_lap_joint.qmr $raised_face flange_category=3 \
     "description=Raised face flange, lap joint"
 "$qmr" new --force flat_face_integral.qmr $flat_face flange_category=1 \

@@ -80,7 +80,7 @@ design_line check_design(const std::string& file, const analysis_answers& answer
         return line;
     }
     line.kind = kind_text();
-    const analysis_outcome outcome = run_analysis_steps();
+    const analysis_outcome outcome = answering.run_analysis();
     set_prompt(nullptr);
     if (outcome != analysis_outcome::completed) {
         line.verdict = design_verdict::stopped;

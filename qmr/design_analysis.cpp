@@ -63,6 +63,10 @@ char command_line_prompt::dialog(bell, int, int, const std::vector<std::string>&
 
 double command_line_prompt::ask_head_factor(double) { return answers_.head_factor; }
 
+analysis_outcome command_line_prompt::run_analysis() const {
+    return answers_.hub == "no" ? run_analysis_steps_without_hub() : run_analysis_steps();
+}
+
 void command_line_prompt::show(const std::string& line, bool fault) {
     messages.push_back(line);
     if (fault) faults.push_back(line);

@@ -43,6 +43,14 @@ public:
                 const std::vector<prompt_button>& buttons) override;
     double ask_head_factor(double) override;
 
+    // The answers it gives.
+    const analysis_answers& answers() const { return answers_; }
+
+    // The Analyze command's steps with these answers: with the hub question
+    // answered no, a loose raised face that has no hub to consider (see
+    // ring_without_hub) is analysed as a ring without its hub.
+    analysis_outcome run_analysis() const;
+
 private:
     void show(const std::string& line, bool fault);
     analysis_answers answers_;

@@ -13,6 +13,8 @@
 //   qmr check DESIGN.qmr ... [analysis options] [--rigidity [--modulus E[,E]]]
 //                            [--efficiency E] [--json]
 //   qmr draw DESIGN.qmr [--view front|detail] [-o FILE.svg]
+//   qmr gasket DESIGN.qmr --facing SKETCH --column I|II --contact-width N
+//                         [--w W] [--t T] [--contact-od D] [--json] [--write]
 //
 // Standard output carries only the requested text (the report, the JSON
 // object or the name=value listing); every message goes to standard error,
@@ -29,6 +31,7 @@
 #include "qmr/command_output.h"
 #include "qmr/design_edit_commands.h"
 #include "qmr/draw_command.h"
+#include "qmr/gasket_command.h"
 #include "qmr/report_command.h"
 #include "qmr/size_command.h"
 
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
     add_size_command(app, exit_status);
     add_check_command(app, exit_status);
     add_draw_command(app, exit_status);
+    add_gasket_command(app, exit_status);
 
     try {
         app.parse(argc, argv);

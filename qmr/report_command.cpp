@@ -132,7 +132,7 @@ int run_report(const report_options& options) {
         modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
     }
 
-    analysis_outcome outcome = run_analysis_steps();
+    analysis_outcome outcome = answers.run_analysis();
     std::optional<flange_rigidity> rigidity_figures;
     if (outcome == analysis_outcome::completed && rigidity) {
         rigidity_figures = compute_flange_rigidity(modulus_design_psi, modulus_ambient_psi,

@@ -51,7 +51,7 @@ size_outcome size_blind_flange(const std::string& design, const size_options& op
         say("qmr size: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
         return outcome;
     }
-    const analysis_outcome analysed = run_analysis_steps();
+    const analysis_outcome analysed = answering.run_analysis();
     if (analysed != analysis_outcome::completed) {
         for (const auto& fault : answering.faults) say(fault);
         outcome.status = 2;
@@ -127,7 +127,7 @@ thickness_scan scan_flange_thickness(double step_in, double max_in, command_line
         design_defined = 1;
         answering.messages.clear();
         answering.faults.clear();
-        const analysis_outcome outcome = run_analysis_steps();
+        const analysis_outcome outcome = answering.run_analysis();
         scan.thickness_in = thickness;
         scan.outcome = outcome;
         scan.faults = answering.faults;

@@ -145,7 +145,7 @@ TEST_F(qmr, the_example_script_recreates_the_shipped_examples) {
         EXPECT_EQ(contents(copy / entry.path().filename()), contents(entry.path()));
         ++compared;
     }
-    EXPECT_EQ(compared, 6u);
+    EXPECT_EQ(compared, 8u);
 }
 
 TEST_F(qmr, output_file_is_dos_text) {
