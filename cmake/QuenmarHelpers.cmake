@@ -1,17 +1,26 @@
-# quenmar_add_tests(LIBS lib...)
-# Every tests/<module>_test.cpp of the calling folder becomes one GoogleTest
-# executable of that name, linked with the given libraries and the shared
-# test support (testing/), its cases
-# registered with ctest.  Tests run in their own folder's build directory.
+# quenmar_add_tests(MODULES module... LIBS lib...)
+# Each listed module's tests/<module>_test.cpp in the calling folder becomes
+# one GoogleTest executable <module>_test, linked with the given libraries
+# and the shared test support (testing/), its cases registered with ctest.
+# Tests run in their own folder's build directory.  A test file that the
+# list leaves out stops the configuration, so that no test is left unbuilt
+# by mistake.
 function(quenmar_add_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "MODULES;LIBS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  foreach(source IN LISTS test_sources)
-    get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source})
+  file(GLOB present RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/tests CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  foreach(file IN LISTS present)
+    string(REGEX REPLACE "_test\\.cpp$" "" module ${file})
+    if(NOT module IN_LIST ARG_MODULES)
+      message(FATAL_ERROR "tests/${file} in ${CMAKE_CURRENT_SOURCE_DIR} is not listed in its quenmar_add_tests")
+    endif()
+  endforeach()
+  foreach(module IN LISTS ARG_MODULES)
+    set(name ${module}_test)
+    add_executable(${name} tests/${name}.cpp)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
       QUENMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
