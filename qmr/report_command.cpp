@@ -17,6 +17,7 @@
 #include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
 #include "qmr/design_analysis.h"
+#include "qmr/report_supplements.h"
 #include "qmr/rigidity.h"
 
 namespace {
@@ -103,6 +104,7 @@ struct report_options {
     std::string output;
     bool rigidity = false;
     std::string modulus;  // E_DESIGN[,E_AMBIENT]; empty: the design's flange_modulus
+    bool bolt_spacing = false;
 };
 
 int run_report(const report_options& options) {
@@ -131,6 +133,14 @@ int run_report(const report_options& options) {
         }
         modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
     }
+    const bool bolt_spacing = options.bolt_spacing && bolt_spacing_applies();
+    if (options.bolt_spacing && !bolt_spacing)
+        say("qmr report: the bolt-spacing rule does not apply: raised-face flanges only");
+    if (bolt_spacing && !(flange_design.bolt_diameter > 0.0)) {
+        say("qmr report: --bolt-spacing needs the bolt diameter: the design's bolt_diameter is "
+            "not above zero");
+        return exit_failure;
+    }
 
     analysis_outcome outcome = answers.run_analysis();
     std::optional<flange_rigidity> rigidity_figures;
@@ -143,17 +153,33 @@ int run_report(const report_options& options) {
             rigidity_figures.reset();
         }
     }
+    report_supplements supplements;
+    supplements.rigidity = rigidity_figures;
+    if (outcome == analysis_outcome::completed && bolt_spacing) {
+        std::string why_not;
+        supplements.bolt_spacing = compute_bolt_spacing_section(why_not);
+        if (!supplements.bolt_spacing) {
+            answers.message_box(bell::none, message_check_input);
+            outcome = analysis_outcome::stopped;
+            supplements.rigidity.reset();
+        }
+    }
     const bool completed = outcome == analysis_outcome::completed;
+    // The gasket note concerns the raised face's reaction diameter.
+    if (completed && flange_design.flange_type == 2) supplements.gasket = current_gasket_note();
 
     std::string text;
     if (options.json) {
-        nlohmann::ordered_json root = json_document(options.design, outcome, answers.messages);
-        if (rigidity_figures) root["rigidity"] = rigidity_json(*rigidity_figures);
+        std::vector<std::string> messages = answers.messages;
+        if (supplements.gasket) messages.push_back(gasket_note_message(*supplements.gasket));
+        nlohmann::ordered_json root = json_document(options.design, outcome, messages);
+        if (supplements.rigidity) root["rigidity"] = rigidity_json(*supplements.rigidity);
         else if (options.rigidity && completed) root["rigidity"] = {{"applies", false}};
+        if (supplements.bolt_spacing) root["bolt_spacing"] = bolt_spacing_json(*supplements.bolt_spacing);
+        else if (options.bolt_spacing && completed) root["bolt_spacing"] = {{"applies", false}};
         text = json_text(root);
     } else if (completed) {
-        text = report_text();
-        if (rigidity_figures) text += rigidity_text(*rigidity_figures);
+        text = report_text() + supplement_text(supplements);
     }
     if (!text.empty()) {
         const bool written = options.output.empty()
@@ -180,6 +206,9 @@ void add_report_command(CLI::App& app, int& exit_status) {
                         "ambient temperature (default the design's flange_modulus)")
         ->option_text("E_DESIGN[,E_AMBIENT]")
         ->needs(rigidity);
+    command->add_flag("--bolt-spacing", report->bolt_spacing,
+                      "Raised face: append the bolt spacing, its correction factor Bsc and the "
+                      "corrected flange stresses");
     command->add_flag("--json", report->json, "Write one JSON object instead of the report");
     command->add_option("-o,--output", report->output,
                         "Write to FILE (DOS text, CR LF) instead of standard output")

@@ -742,7 +742,9 @@ TEST_F(qmr, json_holds_inputs_results_checks_and_messages) {
         EXPECT_EQ(json["checks"][i]["verdict"], verdicts[i]) << json["checks"][i]["label"];
         EXPECT_NE(json["checks"][i]["label"], "");
     }
-    EXPECT_TRUE(json["messages"].empty());
+    // The one message: the example's wide gasket taken at its mean diameter.
+    ASSERT_EQ(json["messages"].size(), 1u);
+    EXPECT_EQ(json["messages"][0].get<std::string>().rfind("gasket_width 0.3000 is above 1/4 inch", 0), 0u);
     EXPECT_EQ(result.err, "");
     // The inputs list the factor given, whatever the type.
     const run_result factor = run({"report", "raised_face_integral.qmr", "--head-factor", "0.27", "--json"});

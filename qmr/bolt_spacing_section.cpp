@@ -1,0 +1,142 @@
+#include "qmr/bolt_spacing_section.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "analysis/flange_design.h"
+
+namespace {
+
+constexpr std::int16_t type_raised_face = 2;
+
+// Puts `results` in place of the current results while it lives, so that
+// the report's own checks judge them.
+class results_in_place {
+public:
+    explicit results_in_place(const analysis_results_record& results) : saved_(analysis_results) {
+        analysis_results = results;
+    }
+    ~results_in_place() { analysis_results = saved_; }
+    results_in_place(const results_in_place&) = delete;
+    results_in_place& operator=(const results_in_place&) = delete;
+
+private:
+    analysis_results_record saved_;
+};
+
+bool is_bolt_check(const design_check& check) { return check.label.rfind("Sbolt", 0) == 0; }
+
+// A double in %f form takes at most 309 digits before the point; a line
+// holds two of them and some 80 characters of text.
+[[gnu::format(printf, 2, 3)]] void append(std::string& text, const char* format, ...) {
+    char line[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    text += line;
+}
+
+const char* verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
+
+}  // namespace
+
+bool bolt_spacing_applies() { return flange_design.flange_type == type_raised_face; }
+
+std::optional<bolt_spacing_section> compute_bolt_spacing_section(std::string& why_not) {
+    const flange_design_record& d = flange_design;
+    if (!(d.bolt_diameter > 0.0)) {
+        why_not = "the design's bolt_diameter is not above zero (qmr set DESIGN bolt_diameter=A)";
+        return std::nullopt;
+    }
+    if (!bolt_spacing_defined(d.bolt_circle, d.bolt_count, d.bolt_diameter, d.flange_thickness,
+                              d.gasket_m)) {
+        why_not = "the bolt circle, bolt count, flange thickness and gasket factor give it no value";
+        return std::nullopt;
+    }
+    bolt_spacing_section section{};
+    section.bolt_diameter_in = d.bolt_diameter;
+    section.spacing = compute_bolt_spacing(d.bolt_circle, d.bolt_count, d.bolt_diameter,
+                                           d.flange_thickness, d.gasket_m);
+    section.corrected = bolt_spacing_corrected(analysis_results, section.spacing.Bsc);
+    const bolt_spacing& s = section.spacing;
+    section.checks.push_back({"Bs <= Bs,max", "", s.Bs_in, s.Bs_max_in, s.Bs_in / s.Bs_max_in, s.within});
+    std::vector<design_check> corrected_checks;
+    {
+        const results_in_place in_place(section.corrected);
+        corrected_checks = allowable_checks();
+    }
+    for (design_check& check : corrected_checks) {
+        if (is_bolt_check(check)) continue;
+        check.condition += ", Bsc";
+        section.checks.push_back(check);
+    }
+    return section;
+}
+
+std::string bolt_spacing_text(const bolt_spacing_section& section) {
+    const bolt_spacing& s = section.spacing;
+    const analysis_results_record& c = section.corrected;
+    std::string text;
+    append(text, "\nBOLT SPACING, ASME VIII-2 4.16 (TABLE 4.16.11)\n\n");
+    append(text, "a      = bolt diameter                =  %10.4lf inch\n", section.bolt_diameter_in);
+    append(text, "Bs     = bolt spacing, pi C / n       =  %10.4lf inch\n", s.Bs_in);
+    append(text, "Bs,max = 2a + 6t / (m + 0.5)          =  %10.4lf inch\n", s.Bs_max_in);
+    append(text, "Bsc    = max(1, sqrt(Bs / (2a + t)))  =  %10.4lf\n\n", s.Bsc);
+    append(text, "Bs <= Bs,max            ===>%s\n\n", verdict(s.within));
+    append(text, "CORRECTED FOR BOLT SPACING   OPERATING CONDITION    GASKET SEATING\n");
+    append(text, "(moments x Bsc)              -------------------    --------------\n");
+    append(text, "Mo = total moment         =     %10.0lf in-lb   %10.0lf in-lb\n", c.Mo_op, c.Mo_gs);
+    append(text, "Sr = radial stress        =     %10.0lf psi     %10.0lf psi\n", c.Sr_op, c.Sr_gs);
+    append(text, "St = tangential stress    =     %10.0lf psi     %10.0lf psi\n", c.St_op, c.St_gs);
+    append(text, "Sh = longitudinal stress  =     %10.0lf psi     %10.0lf psi\n\n", c.Sh_op, c.Sh_gs);
+    std::string condition;
+    for (std::size_t i = 1; i < section.checks.size(); ++i) {
+        const design_check& check = section.checks[i];
+        if (check.condition != condition) {
+            condition = check.condition;
+            append(text, "%s\n", check.condition.rfind("operating", 0) == 0
+                                     ? "Operating Conditions:"
+                                     : "Gasket Seating:");
+        }
+        std::string label = check.label;
+        if (label.size() < 24) label.resize(24, ' ');
+        append(text, "%s===>%s\n", label.c_str(), verdict(check.pass));
+    }
+    return text;
+}
+
+nlohmann::ordered_json bolt_spacing_json(const bolt_spacing_section& section) {
+    const bolt_spacing& s = section.spacing;
+    const analysis_results_record& c = section.corrected;
+    nlohmann::ordered_json root;
+    root["applies"] = true;
+    root["bolt_diameter"] = section.bolt_diameter_in;
+    root["Bs"] = s.Bs_in;
+    root["Bs_max"] = s.Bs_max_in;
+    root["verdict"] = verdict(s.within);
+    root["Bsc"] = s.Bsc;
+    nlohmann::ordered_json corrected;
+    corrected["Mo_op"] = c.Mo_op;
+    corrected["Mo_gs"] = c.Mo_gs;
+    corrected["Sr_op"] = c.Sr_op;
+    corrected["St_op"] = c.St_op;
+    corrected["Sh_op"] = c.Sh_op;
+    corrected["Sr_gs"] = c.Sr_gs;
+    corrected["St_gs"] = c.St_gs;
+    corrected["Sh_gs"] = c.Sh_gs;
+    root["corrected"] = corrected;
+    nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+    for (std::size_t i = 1; i < section.checks.size(); ++i) {
+        const design_check& check = section.checks[i];
+        nlohmann::ordered_json entry;
+        entry["label"] = check.label;
+        entry["condition"] = check.condition;
+        entry["value"] = check.value;
+        entry["allowable"] = check.allowable;
+        entry["verdict"] = verdict(check.pass);
+        checks.push_back(entry);
+    }
+    root["checks"] = checks;
+    return root;
+}

@@ -1,0 +1,36 @@
+// The bolt-spacing supplement of a raised-face flange after its analysis:
+// the spacing against its largest value, the correction factor Bsc and the
+// flange stresses of the corrected moments with their allowable-stress
+// checks (analysis/bolt_spacing.h), as text after the report, as JSON and
+// as checks for size and check.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/bolt_spacing.h"
+#include "qmr/design_verdicts.h"
+
+struct bolt_spacing_section {
+    double bolt_diameter_in;   // a
+    bolt_spacing spacing;
+    analysis_results_record corrected;  // the results with Bsc applied
+    // Bs <= Bs,max, then the report's flange-stress checks of the corrected
+    // stresses (the bolt stresses do not change), condition "..., Bsc".
+    std::vector<design_check> checks;
+};
+
+// Whether the rule applies to the current design: raised-face flanges only.
+bool bolt_spacing_applies();
+
+// The section for the current design and its completed analysis; nullopt
+// when the design gives the rule no value (no bolt diameter above zero), in
+// which case `why_not` says so.
+std::optional<bolt_spacing_section> compute_bolt_spacing_section(std::string& why_not);
+
+// The section appended after the report, lines ending in "\n".
+std::string bolt_spacing_text(const bolt_spacing_section& section);
+nlohmann::ordered_json bolt_spacing_json(const bolt_spacing_section& section);

@@ -1,0 +1,47 @@
+#include "qmr/report_supplements.h"
+
+#include <cstdio>
+
+#include "analysis/flange_design.h"
+#include "analysis/gasket_facing.h"
+
+namespace {
+
+std::string inch(double value) {
+    char text[352];  // "%.4f" of any double: at most 315 characters
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+}  // namespace
+
+std::optional<gasket_note> current_gasket_note() {
+    const flange_design_record& d = flange_design;
+    if (!gasket_mean_diameter_disagrees(d.gasket_od, d.gasket_id, d.gasket_width)) return std::nullopt;
+    return gasket_note{d.gasket_width, (d.gasket_od + d.gasket_id) * 0.5,
+                       wide_gasket_reaction_diameter(d.gasket_od, d.gasket_width)};
+}
+
+std::string gasket_note_message(const gasket_note& note) {
+    return "gasket_width " + inch(note.b_in) + " is above 1/4 inch: the Code puts G at gasket_od - " +
+           "2 gasket_width = " + inch(note.code_G_in) + " inch, the analysis at the mean " +
+           inch(note.mean_G_in) + " inch (qmr gasket gives b and G from the facing)";
+}
+
+std::string gasket_note_brief(const gasket_note& note) {
+    return "note: b above 1/4 in, the Code's G " + inch(note.code_G_in) + " not " + inch(note.mean_G_in);
+}
+
+std::string supplement_text(const report_supplements& s) {
+    std::string text;
+    if (s.rigidity) text += rigidity_text(*s.rigidity);
+    if (s.bolt_spacing) text += bolt_spacing_text(*s.bolt_spacing);
+    if (s.bolt_spacing && s.gasket) {
+        const gasket_note& g = *s.gasket;
+        text += "\nGASKET NOTE\n\n";
+        text += "gasket_width = " + inch(g.b_in) + " inch is above 1/4 inch: the Code puts G at\n";
+        text += "gasket_od - 2 gasket_width = " + inch(g.code_G_in) + " inch; the analysis takes the mean\n";
+        text += "of gasket_od and gasket_id, " + inch(g.mean_G_in) + " inch (qmr gasket gives b and G).\n";
+    }
+    return text;
+}

@@ -1,0 +1,38 @@
+// What qmr report adds after the classic report, which stays as it is: the
+// rigidity section, the bolt-spacing section and the gasket note, each for
+// the current design and its completed analysis.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "qmr/bolt_spacing_section.h"
+#include "qmr/rigidity.h"
+
+// A gasket wider than 1/4 inch (b above it) whose reaction diameter the
+// analysis takes at the mean of gasket_od and gasket_id, more than 0.1 %
+// away from the Code's gasket_od - 2b.
+struct gasket_note {
+    double b_in;
+    double mean_G_in;
+    double code_G_in;
+};
+
+// The current design's gasket note, or nullopt when its G is the Code's.
+std::optional<gasket_note> current_gasket_note();
+
+// The note as a message line, and in a few words for a check line.
+std::string gasket_note_message(const gasket_note& note);
+std::string gasket_note_brief(const gasket_note& note);
+
+struct report_supplements {
+    std::optional<flange_rigidity> rigidity;
+    std::optional<bolt_spacing_section> bolt_spacing;
+    std::optional<gasket_note> gasket;
+};
+
+// The sections after the classic report, in this order: rigidity, bolt
+// spacing, and with the bolt spacing the gasket note (the report alone, and
+// with the rigidity section, stays as it has always been).  Lines end in "\n";
+// empty when there is nothing to add.
+std::string supplement_text(const report_supplements& supplements);
