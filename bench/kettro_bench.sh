@@ -1,12 +1,19 @@
 #!/bin/bash
-# Throughput of kettro on a large text file, against enscript, a2ps and plain
-# byte-copy loops, as the median of five runs each.
+# Time of kettro converting a large text to a file, against cp of the same
+# bytes: the median of several runs each, the runs of the two interleaved so
+# that both see the same load on the machine.
 #
 #   bench/kettro_bench.sh [path/to/kettro]
 #
 # kettro defaults to build/bin/kettro of this checkout.  KETTRO_BENCH_MB sets
-# the size of the text (default 100 MB of 60-80 character lines);
-# KETTRO_BENCH_RUNS the number of runs (default 5).
+# the size of the text (default 100 MB of report-like lines of 60 to 80
+# characters); KETTRO_BENCH_RUNS the number of runs (default 5).  The files
+# go to TMPDIR (default /tmp).
+#
+# Prints the medians and two ratios: kettro against a plain cp of its
+# output (goal: at most 1.2), and against cp followed by an fsync of the
+# copy, since kettro synchronises its output before it takes the old
+# file's place and cp does not.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -18,13 +25,6 @@ if [[ ! -x "$kettro" ]]; then
     echo "kettro not found at $kettro; build it first (cmake --build build --target kettro)" >&2
     exit 1
 fi
-for tool in enscript a2ps; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "installing $tool" >&2
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$tool" >/dev/null
-    fi
-done
-cc_command="$(command -v cc || command -v gcc || command -v clang)"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/kettro_bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -45,60 +45,45 @@ awk -v seed=7 'BEGIN {
     }
 }' > "$work/block.txt"
 for ((i = 0; i < megabytes; i++)); do cat "$work/block.txt"; done > "$work/input.txt"
+"$kettro" "$work/input.txt" "$work/reference.ps"
 input_bytes=$(stat -c %s "$work/input.txt")
+output_bytes=$(stat -c %s "$work/reference.ps")
 
-# Plain byte-copy loops, the floor any converter that looks at every byte
-# has to beat.
-cat > "$work/copy_getc.c" <<'EOF'
-#include <stdio.h>
-int main(int argc, char** argv) {
-    FILE* in = fopen(argv[1], "r");
-    FILE* out = fopen(argv[2], "w");
-    int c;
-    if (!in || !out) return 1;
-    while ((c = getc(in)) != EOF) putc(c, out);
-    return fclose(out) != 0;
+# Wall-clock nanoseconds of one run of a command, its output removed first.
+run_once() {
+    rm -f "$work/out.ps"
+    sync
+    local start end
+    start=$(date +%s%N)
+    eval "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
+    end=$(date +%s%N)
+    echo $((end - start))
 }
-EOF
-sed -e 's/getc(in)/getc_unlocked(in)/' -e 's/putc(c, out)/putc_unlocked(c, out)/' \
-    "$work/copy_getc.c" > "$work/copy_getc_unlocked.c"
-"$cc_command" -O2 -o "$work/copy_getc" "$work/copy_getc.c"
-"$cc_command" -O2 -o "$work/copy_getc_unlocked" "$work/copy_getc_unlocked.c"
 
-names=("kettro" "enscript -q -B -p" "a2ps -q -o" "getc/putc copy" "getc_unlocked copy")
+names=("kettro" "cp" "cp + fsync")
 commands=(
     "\"$kettro\" \"$work/input.txt\" \"$work/out.ps\""
-    "enscript -q -B -p \"$work/out.ps\" \"$work/input.txt\""
-    "a2ps -q -o \"$work/out.ps\" \"$work/input.txt\""
-    "\"$work/copy_getc\" \"$work/input.txt\" \"$work/out.ps\""
-    "\"$work/copy_getc_unlocked\" \"$work/input.txt\" \"$work/out.ps\""
+    "cp \"$work/reference.ps\" \"$work/out.ps\""
+    "cp \"$work/reference.ps\" \"$work/out.ps\" && sync \"$work/out.ps\""
 )
-
-# Median wall-clock seconds of $runs runs of one command (output to a file
-# of the same file system as the input).
-median_seconds() {
-    local times=() start end
-    for ((run = 0; run < runs; run++)); do
-        rm -f "$work/out.ps"
-        start=$(date +%s%N)
-        eval "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
-        end=$(date +%s%N)
-        times+=($((end - start)))
+times=("" "" "")
+cat "$work/input.txt" "$work/reference.ps" > /dev/null  # into the page cache
+for ((run = 0; run < runs; run++)); do
+    for i in "${!names[@]}"; do
+        times[i]+="$(run_once "${commands[i]}") "
     done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
-}
+done
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | sed -n "$(((runs + 1) / 2))p"; }
 
-echo "input: $input_bytes bytes of 60-80 character lines; median of $runs runs"
-cat "$work/input.txt" > /dev/null  # into the page cache before the first run
+echo "input: $input_bytes bytes, output: $output_bytes bytes; median of $runs runs"
+printf '%-12s %10s %10s\n' "program" "seconds" "MiB/s out"
 medians=()
 for i in "${!names[@]}"; do
-    medians[i]=$(median_seconds "${commands[i]}")
+    medians[i]=$(median "${times[i]}")
+    awk -v name="${names[i]}" -v ns="${medians[i]}" -v bytes="$output_bytes" \
+        'BEGIN { printf "%-12s %10.3f %10.1f\n", name, ns / 1e9, bytes / 1048576 / (ns / 1e9) }'
 done
-
-printf '%-22s %10s %10s %16s\n' "program" "seconds" "MiB/s" "kettro speed-up"
-for i in "${!names[@]}"; do
-    awk -v name="${names[i]}" -v ns="${medians[i]}" -v kns="${medians[0]}" -v bytes="$input_bytes" 'BEGIN {
-        s = ns / 1e9
-        printf "%-22s %10.3f %10.1f %15.1fx\n", name, s, bytes / 1048576 / s, ns / kns
-    }'
-done
+awk -v k="${medians[0]}" -v c="${medians[1]}" -v s="${medians[2]}" 'BEGIN {
+    printf "kettro / cp:           %.2f (goal: at most 1.2)\n", k / c
+    printf "kettro / (cp + fsync): %.2f\n", k / s
+}'

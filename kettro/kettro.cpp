@@ -388,44 +388,107 @@ void line_reader::read_line(text_line& line) {
     line.columns = columns;
 }
 
-ps_writer::ps_writer(byte_sink& sink, std::size_t block_size)
-    : sink_(sink), block_(block_size > 4096 ? block_size : 4096) {}
+ps_writer::ps_writer(byte_sink& sink, std::size_t block_size, bool background)
+    : sink_(sink), block_size_(block_size > 4096 ? block_size : 4096), background_(background) {
+    blocks_.resize(background_ ? background_block_count : 1);
+    for (std::vector<char>& block : blocks_) block.resize(block_size_);
+    sizes_.resize(blocks_.size());
+    block_ = blocks_[0].data();
+    if (background_) thread_ = std::thread([this] { write_loop(); });
+}
 
-void ps_writer::send(const char* data, std::size_t size) {
-    if (failed_ || size == 0) return;
-    if (!sink_.write(data, size, error_number_)) failed_ = true;
+ps_writer::~ps_writer() {
+    if (!background_) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    writer_turn_.notify_one();
+    thread_.join();
+}
+
+void ps_writer::write_block(const char* data, std::size_t size) {
+    if (failed() || size == 0) return;
+    int error_number = 0;
+    if (!sink_.write(data, size, error_number)) {
+        error_number_ = error_number;
+        failed_.store(true, std::memory_order_release);
+    }
+}
+
+void ps_writer::write_loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        writer_turn_.wait(lock, [this] { return queued_ > 0 || stopping_; });
+        if (queued_ == 0) return;
+        const std::size_t index = first_queued_;
+        lock.unlock();
+        write_block(blocks_[index].data(), sizes_[index]);
+        lock.lock();
+        first_queued_ = (first_queued_ + 1) % blocks_.size();
+        --queued_;
+        producer_turn_.notify_one();
+    }
+}
+
+void ps_writer::wait_until_idle() {
+    if (!background_) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    producer_turn_.wait(lock, [this] { return queued_ == 0; });
+}
+
+void ps_writer::hand_off() {
+    if (used_ == 0) return;
+    if (!background_) {
+        write_block(block_, used_);
+        used_ = 0;
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        sizes_[current_] = used_;
+        ++queued_;
+        writer_turn_.notify_one();
+        // The next block is free once fewer than all blocks are queued:
+        // they are written in the order they were queued.
+        producer_turn_.wait(lock, [this] { return queued_ < blocks_.size(); });
+    }
+    current_ = (current_ + 1) % blocks_.size();
+    block_ = blocks_[current_].data();
+    used_ = 0;
 }
 
 bool ps_writer::flush() {
-    send(block_.data(), used_);
-    used_ = 0;
-    return !failed_;
+    hand_off();
+    wait_until_idle();
+    return !failed();
 }
 
 void ps_writer::put(std::string_view text) {
-    if (text.size() > block_.size() - used_) {
-        flush();
-        if (text.size() > block_.size()) {
-            send(text.data(), text.size());
+    if (text.size() > block_size_ - used_) {
+        hand_off();
+        if (text.size() > block_size_) {
+            wait_until_idle();
+            write_block(text.data(), text.size());
             return;
         }
     }
-    std::memcpy(block_.data() + used_, text.data(), text.size());
+    std::memcpy(block_ + used_, text.data(), text.size());
     used_ += text.size();
 }
 
 char* ps_writer::begin_line() {
     // A line with its wrapping always fits an empty block (at least 4096
     // bytes), so one check keeps all of it in bounds.
-    if (line_prefix.size() + line_buffer_bytes + line_suffix.size() > block_.size() - used_) flush();
-    std::memcpy(block_.data() + used_, line_prefix.data(), line_prefix.size());
+    if (line_prefix.size() + line_buffer_bytes + line_suffix.size() > block_size_ - used_) hand_off();
+    std::memcpy(block_ + used_, line_prefix.data(), line_prefix.size());
     used_ += line_prefix.size();
-    return block_.data() + used_;
+    return block_ + used_;
 }
 
 void ps_writer::end_line(std::size_t length) {
     used_ += length;
-    std::memcpy(block_.data() + used_, line_suffix.data(), line_suffix.size());
+    std::memcpy(block_ + used_, line_suffix.data(), line_suffix.size());
     used_ += line_suffix.size();
 }
 

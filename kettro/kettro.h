@@ -6,9 +6,13 @@
 // writes files in large blocks and the fuzzer can feed the reader from memory.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kettro {
@@ -138,9 +142,21 @@ private:
 
 // Collects the PostScript text in a block and hands full blocks to a sink.
 // After the first failure nothing more is written.
+//
+// With `background`, a thread of the writer's own hands the full blocks to
+// the sink while the next ones are filled: the text is converted while the
+// blocks before it are written.  The blocks take turns in a ring, so no
+// byte is copied on the way, and a few of them stand in the queue, so that
+// neither side waits for the other to be woken at every block; the sink is
+// then called from that thread only, one block at a time and in order.
 class ps_writer {
 public:
-    ps_writer(byte_sink& sink, std::size_t block_size);
+    static constexpr std::size_t background_block_count = 8;
+
+    ps_writer(byte_sink& sink, std::size_t block_size, bool background = false);
+    ~ps_writer();
+    ps_writer(const ps_writer&) = delete;
+    ps_writer& operator=(const ps_writer&) = delete;
 
     void put(std::string_view text);
     // A line is converted straight into the block: begin_line writes the
@@ -150,19 +166,41 @@ public:
     char* begin_line();
     void end_line(std::size_t length);
     void cancel_line();
+    // Hands over the block and waits until every block is written.
     bool flush();
 
-    bool failed() const { return failed_; }
+    // A failure is seen here as soon as the write that failed returns.
+    bool failed() const { return failed_.load(std::memory_order_acquire); }
+    // Valid once failed() is true.
     int error_number() const { return error_number_; }
 
 private:
-    void send(const char* data, std::size_t size);
+    void hand_off();         // queues the current block; the next one becomes current
+    void wait_until_idle();  // no block is queued or being written
+    void write_block(const char* data, std::size_t size);
+    void write_loop();
 
     byte_sink& sink_;
-    std::vector<char> block_;
+    std::vector<std::vector<char>> blocks_;  // one, or the ring of the background writer
+    std::vector<std::size_t> sizes_;         // bytes of each queued block
+    std::size_t current_ = 0;                // the block being filled
+    char* block_;                            // blocks_[current_]
+    std::size_t block_size_;
     std::size_t used_ = 0;
-    bool failed_ = false;
-    int error_number_ = 0;
+    std::atomic<bool> failed_{false};
+    int error_number_ = 0;  // written before failed_ is set
+
+    // The background writer.  Queued are the blocks from first_queued_ on,
+    // in ring order, the one being written included; the block being filled
+    // is never among them.
+    bool background_;
+    std::mutex mutex_;
+    std::condition_variable writer_turn_;    // a block was queued, or stop
+    std::condition_variable producer_turn_;  // a block was written
+    std::size_t first_queued_ = 0;
+    std::size_t queued_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 enum class convert_status { complete, read_failed, write_failed };

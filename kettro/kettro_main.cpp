@@ -196,9 +196,11 @@ int main(int argc, char** argv) {
     }
 
     kettro::fd_source source(input_fd);
+    // The blocks are written by a thread of their own while the next ones
+    // are converted.
     kettro::fd_sink sink(output_fd);
     kettro::line_reader reader(source, input_block_bytes);
-    kettro::ps_writer writer(sink, output_block_bytes);
+    kettro::ps_writer writer(sink, output_block_bytes, true);
     const kettro::convert_status status = kettro::convert(reader, writer, stderr);
     close(input_fd);
 

@@ -9,6 +9,7 @@
 // piece the source hands out per read (bit 7: the source fails at the end
 // instead of reporting the end); the rest is the text.
 #include "kettro.h"
+#include "tests/document_model.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+using kettro_model::model_line;
+using kettro_model::model_reader;
 
 class memory_source final : public kettro::byte_source {
 public:
@@ -57,97 +61,6 @@ public:
     }
     std::string bytes;
 };
-
-// The rules, one byte at a time, over the text stream with every carriage
-// return that stands before a line feed already removed.
-struct model_line {
-    std::string text;
-    int columns = 0;
-    bool form_feed = false;
-};
-
-struct model_reader {
-    std::vector<std::uint8_t> stream;
-    std::size_t position = 0;
-    bool at_end = false;
-
-    int get() {
-        if (position == stream.size()) {
-            at_end = true;
-            return -1;
-        }
-        return stream[position++];
-    }
-
-    model_line read_line() {
-        model_line line;
-        for (;;) {
-            const int c = get();
-            if (line.columns >= 511 || at_end || c == '\n') break;
-            if (c == '\\') {
-                line.text += "\\\\";
-            } else if (c == '(' || c == ')') {
-                line.text += '\\';
-                line.text += static_cast<char>(c);
-            } else if (c == '\t') {
-                if (line.columns < 504) line.text += "        ";
-                line.columns += 8;
-                continue;
-            } else if (c == '\f') {
-                line.form_feed = true;
-                break;
-            } else {
-                line.text += static_cast<char>(c);
-            }
-            line.columns += 1;
-        }
-        return line;
-    }
-};
-
-// The document for the whole text: 56 lines a page, a form feed ends the
-// page (writing the line before it only when that is not empty), and the
-// final read, usually of an empty line, is written and counted.
-std::string model_document(model_reader model) {
-    const std::string page_start =
-        "%  ---- MOVE POINTER TO THE TOP OF PAGE ----\n"
-        "/NextLine TopStart def\n"
-        "/LeftMargin LeftStart def\n"
-        "%  ---- INSERT LINES TO BE PRINTED HERE ----\n";
-    std::string document =
-        "\x04\n"
-        "%!ASCII to PS filter\n"
-        "%Courtesy of A. Voss\n"
-        "% ---- TEXT HANDLING FUNCTIONS ----\n"
-        "/inch { 72 mul } def\n"
-        "/AdvanceLine { /NextLine NextLine LineSpace sub def } def\n"
-        "/showline { LeftMargin NextLine moveto show } def\n"
-        "% ---- PAGE LAYOUT CONSTANTS ----\n"
-        "/LeftStart   1 inch def\n"
-        "/TopStart   10 inch def\n"
-        "/LineSpace  12 def\n"
-        "% ---- FONT DEFINITION ----\n"
-        "/Courier findfont\n10 scalefont\nsetfont\n"
-        "% ---- END OF PS HEADER ----\n\n"
-        "gsave\n";
-    while (!model.at_end) {
-        document += page_start;
-        int count = 0;
-        while (count < 56 && !model.at_end) {
-            const model_line line = model.read_line();
-            if (line.form_feed) {
-                if (!line.text.empty()) document += "(" + line.text + ") showline\nAdvanceLine\n";
-                document += "showpage\n" + page_start;
-                count = 0;
-            } else {
-                document += "(" + line.text + ") showline\nAdvanceLine\n";
-                ++count;
-            }
-        }
-        document += "showpage\n";
-    }
-    return document + "grestore\n\x04\n";
-}
 
 [[noreturn]] void mismatch(const char* what, std::size_t line_number) {
     std::fprintf(stderr, "line reader differs from the model: %s at line %zu\n", what, line_number);
@@ -188,9 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* text = data + 2;
     const std::size_t text_size = size - 2;
 
-    model_reader model;
-    for (std::size_t i = 0; i < text_size; ++i)
-        if (!(text[i] == '\r' && i + 1 < text_size && text[i + 1] == '\n')) model.stream.push_back(text[i]);
+    const model_reader model = kettro_model::model_of(text, text_size);
 
     const kettro::run_method methods[] = {kettro::run_method::bytewise, kettro::run_method::sse2,
                                           kettro::run_method::ssse3};
@@ -198,15 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kettro::run_method_available(method))
             check_reader(model, text, text_size, block_size, piece, fail_at_end, method);
 
-    memory_source again(text, text_size, piece, fail_at_end);
-    kettro::line_reader whole_reader(again, block_size);
-    memory_sink sink;
-    kettro::ps_writer writer(sink, block_size);
-    const kettro::convert_status status = kettro::convert(whole_reader, writer, nullptr);
-    const kettro::convert_status expected_status =
-        fail_at_end ? kettro::convert_status::read_failed : kettro::convert_status::complete;
-    if (status != expected_status) mismatch("conversion status", 0);
-    if (status == kettro::convert_status::complete && sink.bytes != model_document(model))
-        mismatch("document", 0);
+    // The whole conversion, with the blocks written in turn and by the
+    // writer's own thread.
+    for (const bool background : {false, true}) {
+        memory_source again(text, text_size, piece, fail_at_end);
+        kettro::line_reader whole_reader(again, block_size);
+        memory_sink sink;
+        kettro::ps_writer writer(sink, block_size, background);
+        const kettro::convert_status status = kettro::convert(whole_reader, writer, nullptr);
+        const kettro::convert_status expected_status =
+            fail_at_end ? kettro::convert_status::read_failed : kettro::convert_status::complete;
+        if (status != expected_status) mismatch("conversion status", 0);
+        if (status == kettro::convert_status::complete && sink.bytes != kettro_model::model_document(model))
+            mismatch("document", 0);
+    }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "kettro/tests/document_model.h"
 
 extern char** environ;
 
@@ -362,6 +365,53 @@ TEST_F(kettro_test, long_report_crosses_block_boundaries_unchanged) {
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out == document(pages)) << "the documents differ; sizes " << result.out.size() << " and "
                                                << document(pages).size();
+}
+
+// A random text: runs of words, escaped bytes, tabs, carriage returns, form
+// feeds, control bytes and now and then a line far past the column limit,
+// from a few bytes to several output blocks.
+std::string random_text(std::mt19937& random) {
+    static const std::string pieces[] = {"bolt", "flange", " ", "  ", "(", ")", "\\", "\t", "\r", "\r\n",
+                                         "\n", "\n", "\n", "\f", std::string(1, '\0'), "\x1a", "\xff",
+                                         "W = 1234.5 psi", "(in-lb)"};
+    const std::size_t sizes[] = {0, 1, 100, 5000, 70000, 300000, 1500000};
+    const std::size_t target = sizes[std::uniform_int_distribution<std::size_t>(0, std::size(sizes) - 1)(random)];
+    std::string text;
+    while (text.size() < target) {
+        if (std::uniform_int_distribution<int>(0, 400)(random) == 0) {
+            text += std::string(std::uniform_int_distribution<std::size_t>(90, 1200)(random), 'x');
+        }
+        text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+    }
+    return text;
+}
+
+// The converter reads and writes in blocks, and writes one block while it
+// converts the next: whatever the text, the document is the one the
+// byte-at-a-time rules give, on the standard output and in a file alike.
+TEST_F(kettro_test, random_texts_give_the_documents_of_the_byte_rules) {
+    std::mt19937 random(2612);
+    const fs::path out = work_ / "random.ps";
+    for (int i = 0; i < 60; ++i) {
+        const std::string text = random_text(random);
+        std::string warnings;
+        const std::string expected = kettro_model::model_document(
+            kettro_model::model_of(reinterpret_cast<const unsigned char*>(text.data()), text.size()), &warnings);
+        const fs::path path = input(text);
+        const run_result to_stdout = kettro({path.string()});
+        const run_result to_file = kettro({path.string(), out.string()});
+        const std::string written = read_file(out);
+        const bool same = to_stdout.exit_status == 0 && to_stdout.out == expected && to_stdout.err == warnings &&
+                          to_file.exit_status == 0 && written == expected && to_file.err == warnings;
+        if (!same) {
+            write_file(work_ / "failing_input.txt", text);
+            ADD_FAILURE() << "text " << i << " of " << text.size() << " bytes (kept as failing_input.txt): "
+                          << "exit " << to_stdout.exit_status << "/" << to_file.exit_status << ", sizes "
+                          << to_stdout.out.size() << "/" << written.size() << " against " << expected.size()
+                          << ", warnings " << (to_stdout.err == warnings) << "/" << (to_file.err == warnings);
+            return;
+        }
+    }
 }
 
 TEST_F(kettro_test, wrong_argument_count_prints_the_banner) {
