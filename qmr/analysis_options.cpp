@@ -41,7 +41,35 @@ bool parse_analysis_options(const std::string& command, const analysis_option_te
     return true;
 }
 
-bool positive_finite(double value) { return value > 0.0 && std::isfinite(value); }
+namespace {
+
+struct modulus_fault_words {
+    modulus_fault fault;
+    const char* is;    // what the modulus is
+    const char* must;  // what a modulus must be
+};
+constexpr modulus_fault_words modulus_fault_table[] = {
+    {modulus_fault::none, "", ""},
+    {modulus_fault::not_above_zero, "not above zero", "above zero"},
+    {modulus_fault::below_floor, "below 1000 psi", "at least 1000 psi"},
+};
+static_assert(modulus_floor_psi == 1e3, "the fault words name the floor");
+
+const modulus_fault_words& words_of(modulus_fault fault) {
+    for (const modulus_fault_words& words : modulus_fault_table)
+        if (words.fault == fault) return words;
+    return modulus_fault_table[0];
+}
+
+}  // namespace
+
+modulus_fault modulus_fault_of(double psi) {
+    if (!(psi > 0.0) || !std::isfinite(psi)) return modulus_fault::not_above_zero;
+    if (psi < modulus_floor_psi) return modulus_fault::below_floor;
+    return modulus_fault::none;
+}
+
+std::string modulus_fault_text(modulus_fault fault) { return words_of(fault).is; }
 
 bool parse_modulus_option(const std::string& command, const std::string& text, double& design_psi,
                           double& ambient_psi) {
@@ -51,7 +79,9 @@ bool parse_modulus_option(const std::string& command, const std::string& text, d
     if (!parse_number_option(command, "--modulus", first, design_psi) ||
         !parse_number_option(command, "--modulus", second, ambient_psi))
         return false;
-    if (positive_finite(design_psi) && positive_finite(ambient_psi)) return true;
-    say("qmr " + command + ": --modulus: a modulus must be above zero: " + text);
+    modulus_fault fault = modulus_fault_of(design_psi);
+    if (fault == modulus_fault::none) fault = modulus_fault_of(ambient_psi);
+    if (fault == modulus_fault::none) return true;
+    say("qmr " + command + ": --modulus: a modulus must be " + words_of(fault).must + ": " + text);
     return false;
 }

@@ -31,10 +31,21 @@ bool parse_analysis_options(const std::string& command, const analysis_option_te
 bool parse_number_option(const std::string& command, const char* option, const std::string& text,
                          double& value);
 
+// The smallest modulus of elasticity taken for the rigidity index, psi.
+// Structural metals lie between some 1e6 psi and 6e7 psi; a value far
+// below them is a slip of the exponent, whose index would be as far off
+// (J grows as 1/E) or past any number.
+constexpr double modulus_floor_psi = 1e3;
+
+// What makes a modulus unusable: not above zero (zero, negative or not
+// finite), or above zero but below the floor.
+enum class modulus_fault { none, not_above_zero, below_floor };
+modulus_fault modulus_fault_of(double psi);
+// What the modulus is, for a message: "not above zero", "below 1000 psi".
+std::string modulus_fault_text(modulus_fault fault);
+
 // --modulus E_DESIGN[,E_AMBIENT]: one modulus stands for both temperatures;
-// each must be above zero.
+// each must be usable, else a message names the option and what a modulus
+// must be ("above zero", "at least 1000 psi").
 bool parse_modulus_option(const std::string& command, const std::string& text, double& design_psi,
                           double& ambient_psi);
-
-// Above zero and finite: a usable modulus.
-bool positive_finite(double value);

@@ -35,19 +35,6 @@ std::string kind_text() {
     return kind + ", category " + std::to_string(flange_design.flange_category);
 }
 
-// The cover of a blind flange is judged by its thickness: at least the
-// larger of the two required thicknesses at the joint efficiency.
-std::optional<design_check> blind_thickness_check(double joint_efficiency) {
-    const int index = joint_efficiency_index(joint_efficiency);
-    if (index < 0) return std::nullopt;
-    const double required = required_cover_thickness(index).thickness_in;
-    const double thickness = flange_design.flange_thickness;
-    char label[64];
-    std::snprintf(label, sizeof label, "t required at E = %.1f <= t", joint_efficiency);
-    return design_check{label, "", required, thickness, required / thickness,
-                        std::isfinite(required) && required <= thickness};
-}
-
 const char* verdict_word(design_verdict verdict) {
     switch (verdict) {
     case design_verdict::pass: return "PASS";
@@ -89,16 +76,19 @@ design_line check_design(const std::string& file, const analysis_answers& answer
     }
     std::vector<design_check> checks = allowable_checks();
     if (flange_design.flange_type == type_blind) {
-        const std::optional<design_check> thickness = blind_thickness_check(options.joint_efficiency);
-        if (thickness) checks.push_back(*thickness);
+        const int index = joint_efficiency_index(options.joint_efficiency);
+        if (index >= 0) checks.push_back(blind_thickness_check(index, flange_design.flange_thickness));
     }
     if (options.rigidity && rigidity_applies()) {
         const double design_psi = options.modulus_design_psi.value_or(flange_design.flange_modulus);
         const double ambient_psi = options.modulus_ambient_psi.value_or(flange_design.flange_modulus);
-        if (!(design_psi > 0.0) || !(ambient_psi > 0.0) || !std::isfinite(design_psi) ||
-            !std::isfinite(ambient_psi)) {
+        // Only the design's own modulus can be unusable here: --modulus is
+        // checked when it is read.
+        modulus_fault fault = modulus_fault_of(design_psi);
+        if (fault == modulus_fault::none) fault = modulus_fault_of(ambient_psi);
+        if (fault != modulus_fault::none) {
             line.verdict = design_verdict::stopped;
-            line.message = "flange_modulus is not above zero: give --modulus for --rigidity";
+            line.message = "flange_modulus is " + modulus_fault_text(fault) + ": give --modulus for --rigidity";
             return line;
         }
         const flange_rigidity r = compute_flange_rigidity(design_psi, ambient_psi, answers.hub == "yes");

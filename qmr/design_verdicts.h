@@ -47,3 +47,9 @@ struct required_cover {
     bool seating_governs;  // the gasket-seating column, else the operating one
 };
 required_cover required_cover_thickness(int index);
+
+// A blind flange after its analysis, judged by its cover thickness
+// `thickness_in`: at least the larger required thickness at the joint
+// efficiency of `index` ("t required at E = 1.0 <= t"; the ratio is the
+// required thickness over the one held against it).
+design_check blind_thickness_check(int index, double thickness_in);

@@ -126,9 +126,10 @@ int run_report(const report_options& options) {
     if (options.rigidity && !rigidity)
         say("qmr report: the rigidity check does not apply: raised-face flanges only");
     if (rigidity && options.modulus.empty()) {
-        if (!positive_finite(flange_design.flange_modulus)) {
+        if (const modulus_fault fault = modulus_fault_of(flange_design.flange_modulus);
+            fault != modulus_fault::none) {
             say("qmr report: --rigidity needs --modulus E_DESIGN[,E_AMBIENT]: the design's "
-                "flange_modulus is not above zero");
+                "flange_modulus is " + modulus_fault_text(fault));
             return exit_failure;
         }
         modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;

@@ -42,21 +42,20 @@ std::string dumped(const nlohmann::ordered_json& root) {
     return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-// The blind flange: no thickness enters UG-34, so there is nothing to scan.
-size_outcome size_blind_flange(const std::string& design, const size_options& options,
-                               command_line_prompt& answering) {
+// A step above the default --max leaves no grid value at all: the option,
+// not the design, is wrong.
+std::string step_above_default_max(double step_in, double max_in) {
+    return "qmr size: --step " + exact_text(step_in) + " is above the default --max of " +
+           exact_text(max_in) + " inch (4 x the flange OD)";
+}
+
+// The blind flange after its analysis: no thickness enters UG-34, so there
+// is nothing to scan.  The answer is the smallest grid value not below the required thickness,
+// held to max_in as a scanned thickness is; `last_in` is the largest grid
+// value not above max_in.
+size_outcome size_blind_flange(const std::string& design, const size_options& options, int index,
+                               double max_in, double last_in) {
     size_outcome outcome;
-    const int index = joint_efficiency_index(options.joint_efficiency);
-    if (index < 0) {
-        say("qmr size: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
-        return outcome;
-    }
-    const analysis_outcome analysed = answering.run_analysis();
-    if (analysed != analysis_outcome::completed) {
-        for (const auto& fault : answering.faults) say(fault);
-        outcome.status = 2;
-        return outcome;
-    }
     const required_cover cover = required_cover_thickness(index);
     const double required = cover.thickness_in;
     const double operating = analysis_results.t_required_op[index];
@@ -71,25 +70,38 @@ size_outcome size_blind_flange(const std::string& design, const size_options& op
     const double grid = std::ceil(required / options.step_in) * options.step_in;
     double on_grid = grid < required ? grid + options.step_in : grid;
     if (on_grid < options.step_in) on_grid = options.step_in;
-    outcome.status = 0;
-    outcome.thickness_in = on_grid;
+    const bool found = on_grid <= max_in;
     char efficiency[16];
     std::snprintf(efficiency, sizeof efficiency, "%.1f", options.joint_efficiency);
     const char* governs = seating_governs ? "gasket seating" : "operating";
-    if (options.json) {
-        nlohmann::ordered_json root;
-        root["file"] = design;
-        root["flange_type"] = flange_design.flange_type;
-        root["found"] = true;
-        root["joint_efficiency"] = options.joint_efficiency;
-        root["t_required"] = required;
-        root["t_required_op"] = operating;
-        root["t_required_gs"] = seating;
-        root["governing"] = governs;
-        root["step"] = options.step_in;
+    nlohmann::ordered_json root;
+    root["file"] = design;
+    root["flange_type"] = flange_design.flange_type;
+    root["found"] = found;
+    root["joint_efficiency"] = options.joint_efficiency;
+    root["t_required"] = required;
+    root["t_required_op"] = operating;
+    root["t_required_gs"] = seating;
+    root["governing"] = governs;
+    root["step"] = options.step_in;
+    if (options.max_in) root["max"] = max_in;
+    if (found) {
+        outcome.status = 0;
+        outcome.thickness_in = on_grid;
         root["flange_thickness"] = on_grid;
-        outcome.text = dumped(root);
     } else {
+        // As a flange that no grid value lets pass: the last value tried and
+        // the check it fails.
+        outcome.status = 2;
+        const design_check failing = blind_thickness_check(index, last_in);
+        root["flange_thickness"] = last_in;
+        root["failing"] = check_json(failing);
+        say("qmr size: no thickness up to " + exact_text(max_in) + " inch passes; at " + exact_text(last_in) +
+            " inch " + check_name(failing) + " fails, ratio " + ratio_text(failing.ratio));
+    }
+    if (options.json) {
+        outcome.text = dumped(root);
+    } else if (found) {
         char line[1024];  // room for any double in %.4f form (at most 315 characters)
         std::snprintf(line, sizeof line,
                       "blind flange: required thickness %.4f inch at E = %s (%s governs), "
@@ -148,7 +160,7 @@ thickness_scan scan_flange_thickness(double step_in, double max_in, command_line
     scan.status = thickness_scan::result::none_passes;
     if (last == 0) {
         // Not refused, but nothing to scan: no message of the analysis applies.
-        scan.status = thickness_scan::result::refused;
+        scan.status = thickness_scan::result::no_grid_value;
         scan.faults.clear();
         scan.checks.clear();
     }
@@ -166,13 +178,21 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
         say("qmr size: --max must be a positive number");
         return outcome;
     }
+    // Checked for every design, though only a blind flange uses it: a value
+    // outside the table is a mistake whatever the file holds.
+    const int efficiency_index = joint_efficiency_index(options.joint_efficiency);
+    if (efficiency_index < 0) {
+        say("qmr size: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
+        return outcome;
+    }
     command_line_prompt answering(answers, false);
     if (!open_design_for_analysis(design, answers, answering)) {
         for (const auto& fault : answering.faults) say(fault);
         return outcome;
     }
-    if (flange_design.flange_type == type_blind) return size_blind_flange(design, options, answering);
 
+    // One grid for every type: a blind flange's thickness is found on the
+    // same grid, within the same --max, as a scanned one.
     const double max_in = options.max_in.value_or(4.0 * flange_design.flange_od);
     const std::optional<long> count = grid_value_count(options.step_in, max_in, grid_value_limit);
     if (!count) {
@@ -184,6 +204,20 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
         say("qmr size: --max " + exact_text(max_in) + " is below one step (" +
             exact_text(options.step_in) + ")");
         return outcome;
+    }
+    if (flange_design.flange_type == type_blind) {
+        // The design is judged first, as a scan judges it at its first value.
+        if (answering.run_analysis() != analysis_outcome::completed) {
+            for (const auto& fault : answering.faults) say(fault);
+            outcome.status = 2;
+            return outcome;
+        }
+        if (*count == 0) {
+            say(step_above_default_max(options.step_in, max_in));
+            return outcome;
+        }
+        return size_blind_flange(design, options, efficiency_index, max_in,
+                                 static_cast<double>(*count) * options.step_in);
     }
     const thickness_scan scan = scan_flange_thickness(options.step_in, max_in, answering);
     const design_check* governing = governing_check(scan.checks);
@@ -228,13 +262,13 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
             exact_text(scan.thickness_in) + " inch " + why);
         break;
     }
+    case thickness_scan::result::no_grid_value:
+        say(step_above_default_max(options.step_in, max_in));
+        return outcome;
     case thickness_scan::result::refused:
         outcome.status = 2;
         root["found"] = false;
         root["messages"] = scan.faults;
-        if (scan.faults.empty())
-            say("qmr size: no grid value below the default --max of " + exact_text(max_in) +
-                " inch (4 x the flange OD)");
         for (const auto& fault : scan.faults) say(fault);
         break;
     }

@@ -30,7 +30,8 @@ struct size_options {
 // not improve with thickness, so the first passing value is taken, not a
 // bisection's.
 struct thickness_scan {
-    enum class result { found, none_passes, refused } status = result::refused;
+    // no_grid_value: the design is not refused, but one step is above max_in.
+    enum class result { found, none_passes, refused, no_grid_value } status = result::refused;
     double thickness_in = 0.0;                 // found: the passing value; else the last tried
     analysis_outcome outcome = analysis_outcome::not_defined;  // at thickness_in
     std::vector<design_check> checks;          // at thickness_in, when the analysis completed
@@ -56,5 +57,9 @@ struct size_outcome {
 
 // Loads `design`, runs the scan (or the blind-flange analysis) and composes
 // the answer: one line, or a JSON object.  Messages go to standard error.
+// A blind flange's required thickness is put on the same grid, within the
+// same --max (default 4 x the flange OD), as a scanned thickness: above it
+// nothing passes.  A step, maximum or joint efficiency that cannot be used
+// is a usage error (status 1) for every type.
 size_outcome run_size(const std::string& design, const analysis_answers& answers,
                       const size_options& options);

@@ -99,13 +99,15 @@ TEST_F(check_command, the_count_line_speaks_of_one_design_in_the_singular) {
     EXPECT_EQ(lines[2], "1 design: 1 PASS, 0 FAIL, 0 STOPPED, 0 UNREADABLE");
 }
 
-// A ratio of any size is written whole.  J is inversely proportional to E:
-// at 1e-300 psi the gasket-seating J of the worked integral flange (0.30779
-// at 27.9e6 psi, the check calculation) is 27.9e306 times larger, some 308
-// digits before the point.
+// A ratio of any size is written whole.  A loose flange without its hub has
+// J = 109.4 M0 / (E t^3 KL ln K): the worked loose flange's gasket-seating
+// J (1.10049 at 2 inch and 27.9e6 psi, the check calculation) at 1e-100
+// inch and 1000 psi is 27900 x 8e300 times larger, over 300 digits before
+// the point, and governs the stresses that grow only as 1/t^2.
 TEST_F(check_command, a_ratio_of_any_size_is_written_whole) {
-    const run_result checked = run({"check", "raised_face_integral.qmr", "--moment", "1000",
-                                    "--rigidity", "--modulus", "1e-300"});
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "flange_thickness=1e-100"}).status, 0);
+    const run_result checked = run({"check", "raised_face_loose.qmr", "--moment", "1000", "--hub", "no",
+                                    "--rigidity", "--modulus", "1000"});
     EXPECT_EQ(checked.status, 2);
     const std::vector<std::string> lines = lines_of(checked.out);
     ASSERT_EQ(lines.size(), 3u) << checked.out;
@@ -114,16 +116,17 @@ TEST_F(check_command, a_ratio_of_any_size_is_written_whole) {
     const char* ratio_text = lines[1].c_str() + verdict + 4;
     char* end = nullptr;
     const double ratio = std::strtod(ratio_text, &end);
-    const double expected = 0x1.3b2debe0d2044p-2 * (27.9e6 / 1e-300);
+    const double expected = 0x1.19b9702b803edp+0 * (27.9e6 / 1000 * 8e300);
     EXPECT_NEAR(ratio / expected, 1.0, 1e-12) << lines[1];
     EXPECT_EQ(std::string(end), "  J <= 1.0 (gasket seating)") << lines[1];
 }
 
-// At 5e-324 psi the index (0.30779 at 27.9e6 psi) is past the largest
-// double: a check without a value stops the design instead of failing it.
+// At 1e-102 inch the index is past the largest double: a check without a
+// value stops the design instead of failing it.
 TEST_F(check_command, a_rigidity_index_without_a_finite_value_stops_the_design) {
-    const run_result checked = run({"check", "raised_face_integral.qmr", "--moment", "1000",
-                                    "--rigidity", "--modulus", "5e-324", "--json"});
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "flange_thickness=1e-102"}).status, 0);
+    const run_result checked = run({"check", "raised_face_loose.qmr", "--moment", "1000", "--hub", "no",
+                                    "--rigidity", "--modulus", "1000", "--json"});
     EXPECT_EQ(checked.status, 2);
     const auto design = nlohmann::json::parse(checked.out)["designs"][0];
     EXPECT_EQ(design["verdict"], "STOPPED");

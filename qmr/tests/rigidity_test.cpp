@@ -118,52 +118,107 @@ TEST_F(rigidity, report_the_section_follows_the_unchanged_report) {
 }
 
 // However large J grows, each figure is written whole and every line keeps
-// its end.  J is inversely proportional to E, so at 1e-300 psi the worked
-// integral flange's indices (0.14972 and 0.30779 at 27.9e6 psi, the check
-// calculation) are 27.9e306 times larger: over 300 digits each.
+// its end.  A loose flange without its hub has J = 109.4 M0 / (E t^3 KL
+// ln K), and nothing else in it depends on t: the worked loose flange's
+// indices (0.57693 and 1.10049 at 2 inch and 27.9e6 psi, the check
+// calculation) at 1e-100 inch and 1000 psi are 27900 x 8e300 times larger,
+// over 300 digits each.
 TEST_F(rigidity, report_figures_of_any_size_are_written_whole) {
-    const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000",
-                                   "--rigidity", "--modulus", "1e-300"});
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "flange_thickness=1e-100"}).status, 0);
+    const run_result result = run({"report", "raised_face_loose.qmr", "--moment", "1000", "--hub", "no",
+                                   "--rigidity", "--modulus", "1000"});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::string report = contents(golden / "raised_face_integral.txt");
-    ASSERT_EQ(result.out.substr(0, report.size()), report);
+    const std::size_t section = result.out.find("FLANGE RIGIDITY");
+    ASSERT_NE(section, std::string::npos) << result.out;
     std::vector<std::string> lines;
-    std::istringstream section(result.out.substr(report.size()));
-    for (std::string line; std::getline(section, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 13u) << result.out.substr(report.size());
+    std::istringstream rows(result.out.substr(section));
+    for (std::string line; std::getline(rows, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 12u) << result.out.substr(section);
     const std::string J_line = "J  = rigidity index         =";
-    ASSERT_EQ(lines[7].rfind(J_line, 0), 0u) << lines[7];
+    ASSERT_EQ(lines[6].rfind(J_line, 0), 0u) << lines[6];
     char* end = nullptr;
-    const double operating = std::strtod(lines[7].c_str() + J_line.size(), &end);
+    const double operating = std::strtod(lines[6].c_str() + J_line.size(), &end);
     const double seating = std::strtod(end, &end);
     EXPECT_EQ(std::string(end), "");
-    const double scale = 27.9e6 / 1e-300;
-    EXPECT_NEAR(operating / (0x1.329e194c37befp-3 * scale), 1.0, 1e-12);
-    EXPECT_NEAR(seating / (0x1.3b2debe0d2044p-2 * scale), 1.0, 1e-12);
-    EXPECT_EQ(lines[9], "Operating Conditions:");
-    EXPECT_EQ(lines[10], "J <= 1.0                ===>FAIL");
-    EXPECT_EQ(lines[11], "Gasket Seating:");
-    EXPECT_EQ(lines[12], "J <= 1.0                ===>FAIL");
+    const double scale = 27.9e6 / 1000 * 8e300;
+    EXPECT_NEAR(operating / (0x1.2763131f5fc7ap-1 * scale), 1.0, 1e-12);
+    EXPECT_NEAR(seating / (0x1.19b9702b803edp+0 * scale), 1.0, 1e-12);
+    EXPECT_EQ(lines[8], "Operating Conditions:");
+    EXPECT_EQ(lines[9], "J <= 1.0                ===>FAIL");
+    EXPECT_EQ(lines[10], "Gasket Seating:");
+    EXPECT_EQ(lines[11], "J <= 1.0                ===>FAIL");
 }
 
-// Below some 1e-316 psi the index of the worked integral flange (0.30779 at
-// 27.9e6 psi) is past the largest double: the check has no value, so the
-// command stops as an analysis with a non-finite result stops.
+// At 1e-102 inch the same indices are past the largest double, while the
+// stresses (as 1/t^2) are not: the check has no value, so the command stops
+// as an analysis with a non-finite result stops.
 TEST_F(rigidity, report_an_index_without_a_finite_value_stops_the_report) {
     const char* const stop = "Insufficient data: check input data!";
-    const run_result text = run({"report", "raised_face_integral.qmr", "--moment", "1000",
-                                 "--rigidity", "--modulus", "5e-324"});
+    const char* const hub_question = "Do you want to consider the strengthening effect of the hub?";
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "flange_thickness=1e-102"}).status, 0);
+    ASSERT_EQ(run({"report", "raised_face_loose.qmr", "--moment", "1000", "--hub", "no"}).status, 0)
+        << "the analysis itself completes";
+    const run_result text = run({"report", "raised_face_loose.qmr", "--moment", "1000", "--hub", "no",
+                                 "--rigidity", "--modulus", "1000"});
     EXPECT_EQ(text.status, 2);
     EXPECT_EQ(text.out, "");
-    EXPECT_EQ(text.err, std::string(stop) + "\n");
-    const run_result json = run({"report", "raised_face_integral.qmr", "--moment", "1000",
-                                 "--rigidity", "--modulus", "27.9e6,5e-324", "--json"});
+    EXPECT_EQ(text.err, std::string(hub_question) + "\n" + stop + "\n");
+    const run_result json = run({"report", "raised_face_loose.qmr", "--moment", "1000", "--hub", "no",
+                                 "--rigidity", "--modulus", "27.9e6,1000", "--json"});
     EXPECT_EQ(json.status, 2);
     const auto root = nlohmann::json::parse(json.out);
     EXPECT_EQ(root["outcome"], "stopped");
     EXPECT_FALSE(root.contains("rigidity"));
     EXPECT_FALSE(root.contains("results"));
-    EXPECT_EQ(root["messages"], nlohmann::json::array({stop}));
+    EXPECT_EQ(root["messages"], nlohmann::json::array({hub_question, stop}));
+}
+
+// A modulus far below any metal's (a slip of the exponent) is refused as
+// the option's mistake, naming it, before any design is read; the design's
+// own flange_modulus is held to the same floor when no --modulus is given.
+TEST_F(rigidity, a_modulus_below_the_floor_is_a_usage_error) {
+    struct row {
+        std::string modulus;
+        std::string message;  // standard error, "" where it is taken
+    };
+    const row rows[] = {
+        {"1e-320", "qmr report: --modulus: a modulus must be at least 1000 psi: 1e-320\n"},
+        {"5e-324", "qmr report: --modulus: a modulus must be at least 1000 psi: 5e-324\n"},
+        {"999.9", "qmr report: --modulus: a modulus must be at least 1000 psi: 999.9\n"},
+        {"27.9e6,1e-3", "qmr report: --modulus: a modulus must be at least 1000 psi: 27.9e6,1e-3\n"},
+        {"1e-3,27.9e6", "qmr report: --modulus: a modulus must be at least 1000 psi: 1e-3,27.9e6\n"},
+        {"0", "qmr report: --modulus: a modulus must be above zero: 0\n"},
+        {"1000", ""},
+    };
+    for (const row& r : rows) {
+        const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000", "--rigidity",
+                                       "--modulus", r.modulus});
+        EXPECT_EQ(result.status, r.message.empty() ? 0 : 1) << r.modulus;
+        EXPECT_EQ(result.err, r.message) << r.modulus;
+        if (!r.message.empty()) {
+            EXPECT_EQ(result.out, "") << r.modulus;
+        }
+        const run_result checked = run({"check", "raised_face_integral.qmr", "--moment", "1000", "--rigidity",
+                                        "--modulus", r.modulus});
+        std::string check_message = r.message;
+        if (!check_message.empty()) check_message.replace(0, 10, "qmr check");
+        EXPECT_EQ(checked.err, check_message) << r.modulus;
+        if (!r.message.empty()) {
+            EXPECT_EQ(checked.status, 1) << r.modulus;
+            EXPECT_EQ(checked.out, "") << r.modulus;
+        }
+    }
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "flange_modulus=500"}).status, 0);
+    const run_result own = run({"report", "raised_face_integral.qmr", "--rigidity"});
+    EXPECT_EQ(own.status, 1);
+    EXPECT_EQ(own.err,
+              "qmr report: --rigidity needs --modulus E_DESIGN[,E_AMBIENT]: the design's flange_modulus is "
+              "below 1000 psi\n");
+    const run_result checked = run({"check", "raised_face_integral.qmr", "--rigidity", "--json"});
+    EXPECT_EQ(checked.status, 2);
+    const auto design = nlohmann::json::parse(checked.out)["designs"][0];
+    EXPECT_EQ(design["verdict"], "STOPPED");
+    EXPECT_EQ(design["message"], "flange_modulus is below 1000 psi: give --modulus for --rigidity");
 }
 
 TEST_F(rigidity, report_json_and_the_moduli_it_takes) {

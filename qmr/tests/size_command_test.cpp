@@ -132,13 +132,88 @@ TEST_F(size_command, a_blind_flange_gets_the_larger_required_thickness) {
     EXPECT_EQ(run({"size", "blind_flange.qmr", "--efficiency", "0.75"}).status, 1);
 }
 
+// A blind flange's thickness is held to --max as a scanned one is: a
+// required thickness above it passes at no grid value (status 2, the last
+// value tried and the check it fails named), and a step or maximum that
+// leaves no grid value is a usage error.  The worked cover needs
+// 3.5010 inch at E = 1.0.
+TEST_F(size_command, a_blind_flange_is_held_to_the_grid_and_its_maximum) {
+    const std::string before = contents(directory / "blind_flange.qmr");
+    struct row {
+        std::vector<std::string> options;
+        int status;
+        std::string message;  // what standard error holds
+    };
+    const row rows[] = {
+        {{"--step", "3", "--max", "4"}, 2,
+         "qmr size: no thickness up to 4 inch passes; at 3 inch t required at E = 1.0 <= t fails, "
+         "ratio 1.1670\n"},
+        {{"--max", "1"}, 2,
+         "qmr size: no thickness up to 1 inch passes; at 1 inch t required at E = 1.0 <= t fails, "
+         "ratio 3.5010\n"},
+        {{"--max", "3.5"}, 2,
+         "qmr size: no thickness up to 3.5 inch passes; at 3.5 inch t required at E = 1.0 <= t "
+         "fails, ratio 1.0003\n"},
+        {{"--max", "3.5625"}, 0, ""},
+        {{"--step", "1e300"}, 1,
+         "qmr size: --step 1e+300 is above the default --max of 80 inch (4 x the flange OD)\n"},
+        {{"--step", "1e300", "--write"}, 1,
+         "qmr size: --step 1e+300 is above the default --max of 80 inch (4 x the flange OD)\n"},
+        {{"--step", "2", "--max", "1"}, 1, "qmr size: --max 1 is below one step (2)\n"},
+        {{"--step", "1e-9", "--max", "4"}, 1,
+         "qmr size: more than 1000000 grid values up to --max 4; take a larger --step\n"},
+        {{"--step", "inf"}, 1, "qmr size: --step: not a number: inf\n"},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> arguments = {"size", "blind_flange.qmr"};
+        arguments.insert(arguments.end(), r.options.begin(), r.options.end());
+        std::string name;
+        for (const auto& a : r.options) name += a + " ";
+        const run_result result = run(arguments);
+        EXPECT_EQ(result.status, r.status) << name;
+        EXPECT_EQ(result.err, r.message) << name;
+        if (r.status != 0) {
+            EXPECT_EQ(result.out, "") << name;
+        }
+        EXPECT_EQ(contents(directory / "blind_flange.qmr"), before) << name << ": the file is untouched";
+    }
+    // The JSON object of a thickness above --max says what was tried.
+    const run_result json = run({"size", "blind_flange.qmr", "--step", "3", "--max", "4", "--json"});
+    EXPECT_EQ(json.status, 2);
+    const auto root = nlohmann::json::parse(json.out);
+    EXPECT_FALSE(root["found"].get<bool>());
+    EXPECT_EQ(root["max"].get<double>(), 4.0);
+    EXPECT_EQ(root["flange_thickness"].get<double>(), 3.0);
+    EXPECT_EQ(root["failing"]["verdict"], "FAIL");
+}
+
+// The joint efficiency is one of the table's columns for every design, not
+// only for the blind flange that uses it; a flanged design's step above its
+// default --max is the same usage error as a blind flange's.
+TEST_F(size_command, options_are_refused_alike_for_every_type) {
+    const char* const designs[] = {"raised_face_integral.qmr", "flat_face_integral.qmr", "blind_flange.qmr"};
+    for (const char* design : designs) {
+        for (const char* efficiency : {"0.75", "1.1", "0", "-1"}) {
+            const run_result result = run({"size", design, "--efficiency", efficiency});
+            EXPECT_EQ(result.status, 1) << design << " " << efficiency;
+            EXPECT_EQ(result.err, "qmr size: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4\n")
+                << design << " " << efficiency;
+        }
+        const run_result step = run({"size", design, "--step", "1000"});
+        EXPECT_EQ(step.status, 1) << design;
+        EXPECT_EQ(step.err, "qmr size: --step 1000 is above the default --max of 80 inch (4 x the flange OD)\n")
+            << design;
+    }
+}
+
 // Figures of any size are written whole, and the line keeps its end.
 TEST_F(size_command, figures_of_any_size_are_written_whole) {
     // The worked cover (W_gs = 505342.5 lb, G = 11.75 inch, hG = 2.625 inch)
     // with an allowable of 1e-290 psi instead of 17500 needs for gasket
-    // seating at E = 1.0 t = G sqrt(1.9 W_gs hG / (S G^3)), 149 digits.
+    // seating at E = 1.0 t = G sqrt(1.9 W_gs hG / (S G^3)), 149 digits
+    // (about 4.6e147 inch: a grid and a --max of that size find it).
     ASSERT_EQ(run({"set", "blind_flange.qmr", "flange_allowable=1e-290"}).status, 0);
-    const run_result blind = run({"size", "blind_flange.qmr"});
+    const run_result blind = run({"size", "blind_flange.qmr", "--step", "1e147", "--max", "1e149"});
     ASSERT_EQ(blind.status, 0) << blind.err;
     const std::string lead = "blind flange: required thickness ";
     ASSERT_EQ(blind.out.rfind(lead, 0), 0u) << blind.out;
