@@ -107,6 +107,12 @@ TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons)
         SCOPED_TRACE(name);
         EXPECT_TRUE(fs::is_regular_file(doc / name));
     }
+    // Every example design of the sources.
+    for (const auto& example : fs::directory_iterator(fs::path(QUENMAR_SOURCE_DIR) / "examples")) {
+        if (example.path().extension() != ".qmr") continue;
+        SCOPED_TRACE(example.path().filename());
+        EXPECT_TRUE(fs::is_regular_file(doc / "examples" / example.path().filename()));
+    }
     {
         std::string first_lines;
         std::ifstream licence(doc / "LICENSE");
