@@ -63,7 +63,7 @@ design_line check_design(const std::string& file, const analysis_answers& answer
     if (!open_design_for_analysis(file, answers, answering)) {
         set_prompt(nullptr);
         line.verdict = design_verdict::unreadable;
-        if (!answering.faults.empty()) line.message = without_prefix(answering.faults.front(), file + ": ");
+        if (!answering.faults.empty()) line.message = without_prefix(answering.faults.front(), "qmr: " + file + ": ");
         return line;
     }
     line.kind = kind_text();

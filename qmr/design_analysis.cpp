@@ -108,29 +108,27 @@ std::string failure_reason(int error) {
 bool read_design_file(const std::string& name, design_image& image,
                       const std::function<void(const std::string&)>& tell) {
     if (name.empty()) {
-        tell("the design file name is empty");
+        tell("qmr: the design file name is empty");
         return false;
     }
     design_read_details details;
     switch (read_design_image(name, image, details)) {
     case design_read_status::loaded:
         if (details.bytes_read < design_file_size) {
-            const std::string warning = name + ": warning: the file holds " + std::to_string(details.bytes_read) +
+            const std::string warning = "qmr: " + name + ": warning: the file holds " + std::to_string(details.bytes_read) +
                                         " bytes, not " + std::to_string(design_file_size) +
                                         "; the fields past its end kept their defaults\n";
             std::fputs(warning.c_str(), stderr);
         }
         return true;
     case design_read_status::not_found:
-        // "File not found!" is the whole story only when there is no file.
-        tell(name + ": read_file: File not found!" +
-             (details.error == ENOENT ? std::string() : " (" + failure_reason(details.error) + ")"));
+        tell("qmr: " + name + ": " + failure_reason(details.error != 0 ? details.error : ENOENT));
         return false;
     case design_read_status::not_design:
-        tell(name + ": Not a valid flange data file!");
+        tell("qmr: " + name + ": not a flange design file");
         return false;
     case design_read_status::read_error:
-        tell(name + ": read_file: Error on read! (" + failure_reason(details.error) + ")");
+        tell("qmr: " + name + ": cannot read: " + failure_reason(details.error));
         return false;
     }
     return false;

@@ -20,6 +20,7 @@
 #include "platform/file_replace.h"
 #include "qmr/command_output.h"
 #include "qmr/design_analysis.h"
+#include "qmr/field_descriptions.h"
 
 std::string format_real(double value) {
     char text[64];
@@ -112,9 +113,21 @@ std::optional<std::vector<assignment>> parse_assignments(const std::string& comm
             say("qmr " + command + ": unknown field name: " + name);
             return std::nullopt;
         }
-        const number_status status = a.field->int16_member != nullptr
-                                         ? parse_int16(value, a.int16)
-                                         : parse_real(value, a.real);
+        number_status status = a.field->int16_member != nullptr ? parse_int16(value, a.int16)
+                                                                 : parse_real(value, a.real);
+        // flange_type and flange_category also by name (raised_face).
+        const field_description* described = describe_field(name);
+        if (status == number_status::not_a_number && described != nullptr && !described->codes.empty()) {
+            if (const std::optional<std::int16_t> code = code_of_name(name, value)) {
+                a.int16 = *code;
+                parsed.push_back(a);
+                continue;
+            }
+            std::string names;
+            for (const code_name& code : described->codes) names += std::string(names.empty() ? "" : ", ") + code.name;
+            say("qmr " + command + ": " + name + ": neither a number nor one of " + names + ": " + value);
+            return std::nullopt;
+        }
         if (status == number_status::not_a_number) {
             say("qmr " + command + ": " + name + ": not a number: " + value);
             return std::nullopt;
@@ -142,27 +155,32 @@ void apply_assignments(const std::vector<assignment>& assignments) {
     }
 }
 
-int run_show(const std::string& design) {
+// With `names`, a code that has a name is written by it (raised_face).
+int run_show(const std::string& design, bool names) {
     if (!output_spares_design("show", design, "")) return exit_failure;
     if (!load_stored_design("show", design)) return exit_failure;
     std::string text = "description=" + current_description() + "\n";
     for (const auto& field : design_fields) {
         text += field.name;
         text += '=';
-        if (field.int16_member != nullptr) text += std::to_string(flange_design.*field.int16_member);
+        const char* name = field.int16_member != nullptr && names
+                               ? name_of_code(field.name, flange_design.*field.int16_member)
+                               : nullptr;
+        if (name != nullptr) text += name;
+        else if (field.int16_member != nullptr) text += std::to_string(flange_design.*field.int16_member);
         else text += format_real(flange_design.*field.real_member);
         text += '\n';
     }
     return write_standard_output(text) ? exit_done : exit_failure;
 }
 
-// Writes the current design as save_file does and says so in its words;
+// Writes the current design as save_file does and says so;
 // a failure names the file and the reason.  The caller holds the design
 // file lock where the file may exist.
 int save_design(const std::string& design, replace_mode how) {
     int error = 0;
     if (!write_design_image(design, current_design_image(), error, how)) {
-        say(design + ": save_file: Error on save! (" + failure_reason(error) + ")");
+        say("qmr: " + design + ": cannot save: " + failure_reason(error));
         return exit_failure;
     }
     say("File " + design + " successfully saved!");
@@ -206,7 +224,7 @@ int run_new(const std::string& design, bool force, const std::vector<std::string
         int create_error = 0;
         if (!write_design_image(design, current_design_image(), create_error, replace_mode::create_only)) {
             if (create_error == EEXIST) say(exists);
-            else say(design + ": save_file: Error on save! (" + failure_reason(create_error) + ")");
+            else say("qmr: " + design + ": cannot save: " + failure_reason(create_error));
             return exit_failure;
         }
         say("File " + design + " successfully saved!");
@@ -215,7 +233,7 @@ int run_new(const std::string& design, bool force, const std::vector<std::string
     design_file_lock lock;
     int lock_error = 0;
     if (!lock.acquire(design, lock_error)) {
-        say(design + ": save_file: Error on save! (" + failure_reason(lock_error) + ")");
+        say("qmr: " + design + ": cannot save: " + failure_reason(lock_error));
         return exit_failure;
     }
     return save_design(design, replace_mode::replace);
@@ -230,7 +248,7 @@ int set_design_fields(const std::string& design, const std::vector<std::string>&
     design_file_lock lock;
     int lock_error = 0;
     if (!lock.acquire(design, lock_error)) {
-        say(design + ": save_file: Error on save! (" + failure_reason(lock_error) + ")");
+        say("qmr: " + design + ": cannot save: " + failure_reason(lock_error));
         return exit_failure;
     }
     if (!load_stored_design("set", design)) return exit_failure;
@@ -240,9 +258,15 @@ int set_design_fields(const std::string& design, const std::vector<std::string>&
 
 void add_design_edit_commands(CLI::App& app, int& exit_status) {
     CLI::App* show = app.add_subcommand("show", "List a design file's stored inputs as name=value lines");
-    auto show_design = std::make_shared<std::string>();
-    show->add_option("design", *show_design, "Design file (.qmr)")->required();
-    show->callback([show_design, &exit_status] { exit_status = run_show(*show_design); });
+    struct show_options {
+        std::string design;
+        bool names = false;
+    };
+    auto shown = std::make_shared<show_options>();
+    show->add_option("design", shown->design, "Design file (.qmr)")->required();
+    show->add_flag("--names", shown->names,
+                   "flange_type and flange_category by name (raised_face, lap_joint) instead of number");
+    show->callback([shown, &exit_status] { exit_status = run_show(shown->design, shown->names); });
 
     struct new_options {
         std::string design;

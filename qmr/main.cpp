@@ -23,21 +23,24 @@
 // not be written, a refused name=value).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include "documents/version_notice.h"
 
 #include "qmr/check_command.h"
 #include "qmr/command_output.h"
 #include "qmr/design_edit_commands.h"
 #include "qmr/draw_command.h"
+#include "qmr/fields_command.h"
 #include "qmr/gasket_command.h"
 #include "qmr/report_command.h"
 #include "qmr/size_command.h"
 
-#ifndef QUENMAR_VERSION
-#define QUENMAR_VERSION "4.01"
-#endif
 
 // Each command family lives in a file of its own, <family>_command.cpp or
 // <family>_commands.cpp, and offers one function
@@ -50,6 +53,44 @@
 // the whole command line has been read and checked, so a usage error runs
 // no command.  A new family needs its file, its add_ function, one line
 // below and its source in CMakeLists.txt; main knows nothing else of it.
+namespace {
+
+// The commands and what each does, for a command line that names none or
+// one qmr does not have.
+std::string command_list(CLI::App& app) {
+    std::string text = "Usage: qmr COMMAND [OPTIONS] [ARGUMENTS]\nCommands:\n";
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        std::string name = command->get_name();
+        name.resize(std::max<std::size_t>(name.size() + 2, 10), ' ');
+        text += "  " + name + command->get_description() + "\n";
+    }
+    return text + "Try 'qmr --help' or 'qmr COMMAND --help' for more information.\n";
+}
+
+bool is_command(CLI::App& app, const std::string& name) {
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+        if (command->get_name() == name) return true;
+    return false;
+}
+
+// A usage error as Unix tools write it: the program and the command it
+// concerns, what is wrong, and where to read more.
+void say_usage_error(CLI::App& app, const CLI::ParseError& error, const std::string& first) {
+    const std::vector<CLI::App*> given = app.get_subcommands();
+    if (given.empty()) {
+        // Only options before any command: the first is one qmr does not
+        // have (--help and --version have answered).
+        const std::string what = first.rfind('-', 0) == 0 ? "unrecognized option '" + first + "'" : error.what();
+        std::fputs(("qmr: " + what + "\n" + command_list(app)).c_str(), stderr);
+        return;
+    }
+    const std::string command = "qmr " + given.front()->get_name();
+    std::fputs((command + ": " + error.what() + "\nTry '" + command + " --help' for more information.\n").c_str(),
+               stderr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // A closed pipe on standard output must come back as a write error.
     std::signal(SIGPIPE, SIG_IGN);
@@ -57,7 +98,9 @@ int main(int argc, char** argv) {
     CLI::App app{"qmr: check bolted flange designs (ASME VIII Div. 1 Appendix 2, Appendix Y, "
                  "UG-34) from the command line",
                  "qmr"};
-    app.set_version_flag("--version", std::string("qmr ") + QUENMAR_VERSION);
+    std::string version = version_notice("qmr");
+    version.pop_back();  // the last line end is the one CLI11 writes
+    app.set_version_flag("--version", version);
     app.require_subcommand(1);
 
     int exit_status = exit_failure;
@@ -67,13 +110,28 @@ int main(int argc, char** argv) {
     add_check_command(app, exit_status);
     add_draw_command(app, exit_status);
     add_gasket_command(app, exit_status);
+    add_fields_command(app, exit_status);
+
+    // No command, or a word that is none: the list of those there are.
+    if (argc < 2) {
+        std::fputs(("qmr: no command given\n" + command_list(app)).c_str(), stderr);
+        return exit_failure;
+    }
+    const std::string first = argv[1];
+    if (!first.empty() && first[0] != '-' && !is_command(app, first)) {
+        std::fputs(("qmr: '" + first + "' is not a qmr command\n" + command_list(app)).c_str(), stderr);
+        return exit_failure;
+    }
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        std::cout.flush();
-        if (code == 0) return std::cout ? exit_done : exit_failure;
+        if (error.get_exit_code() == 0) {  // --help, --version
+            app.exit(error);
+            std::cout.flush();
+            return std::cout ? exit_done : exit_failure;
+        }
+        say_usage_error(app, error, first);
         return exit_failure;
     }
     return exit_status;

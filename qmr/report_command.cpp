@@ -17,6 +17,7 @@
 #include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
 #include "qmr/design_analysis.h"
+#include "qmr/field_descriptions.h"
 #include "qmr/report_supplements.h"
 #include "qmr/rigidity.h"
 
@@ -64,6 +65,12 @@ nlohmann::ordered_json json_document(const std::string& name, analysis_outcome o
     for (const auto& field : design_fields) {
         if (field.int16_member != nullptr) inputs[field.name] = flange_design.*field.int16_member;
         else inputs[field.name] = flange_design.*field.real_member;  // NaN, inf: null
+        // Beside a code that can have a name, its name (null when it has none).
+        if (field.int16_member != nullptr && describe_field(field.name) != nullptr &&
+            !describe_field(field.name)->codes.empty()) {
+            const char* name = name_of_code(field.name, flange_design.*field.int16_member);
+            inputs[std::string(field.name) + "_name"] = name != nullptr ? nlohmann::ordered_json(name) : nullptr;
+        }
     }
     inputs["external_moment"] = external_moment;
     inputs["head_factor"] = head_factor;

@@ -12,8 +12,15 @@
 #include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
 #include "qmr/design_edit_commands.h"
+#include "qmr/field_descriptions.h"
 
 namespace {
+
+// The name of the design's flange type beside its code (null without one).
+nlohmann::ordered_json type_name_json() {
+    const char* name = name_of_code("flange_type", flange_design.flange_type);
+    return name != nullptr ? nlohmann::ordered_json(name) : nlohmann::ordered_json(nullptr);
+}
 
 constexpr std::int16_t type_blind = 0;
 constexpr long grid_value_limit = 1000000;
@@ -77,6 +84,7 @@ size_outcome size_blind_flange(const std::string& design, const size_options& op
     nlohmann::ordered_json root;
     root["file"] = design;
     root["flange_type"] = flange_design.flange_type;
+    root["flange_type_name"] = type_name_json();
     root["found"] = found;
     root["joint_efficiency"] = options.joint_efficiency;
     root["t_required"] = required;
@@ -225,6 +233,7 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
     nlohmann::ordered_json root;
     root["file"] = design;
     root["flange_type"] = flange_design.flange_type;
+    root["flange_type_name"] = type_name_json();
     root["step"] = options.step_in;
     root["max"] = max_in;
     switch (scan.status) {

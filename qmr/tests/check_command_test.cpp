@@ -76,7 +76,7 @@ TEST_F(check_command, the_table_is_aligned_and_ends_with_the_counts) {
     const row rows[] = {
         {"raised_face_loose.qmr", "raised face, loose", "PASS", "Sh < 1.5 Sf or 1.5 Sn (gasket seating)"},
         {"zero.qmr", "raised face, integral", "STOPPED", "Error: flange OD must be larger than ID."},
-        {"missing.qmr", "", "UNREADABLE", "read_file: File not found!"},
+        {"missing.qmr", "", "UNREADABLE", "No such file or directory"},
         {"flat_face_integral.qmr", "flat face, integral", "FAIL", "Sr @BC < Sf"},
     };
     const std::size_t kind_column = lines[0].find("TYPE");

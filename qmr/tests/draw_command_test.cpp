@@ -199,8 +199,8 @@ TEST_F(draw_command, usage_errors_and_unreadable_files_end_with_status_1) {
         std::string message;  // a line standard error must hold
     };
     const failure cases[] = {
-        {{"draw", "missing.qmr"}, "missing.qmr: read_file: File not found!"},
-        {{"draw", "junk.qmr"}, "junk.qmr: Not a valid flange data file!"},
+        {{"draw", "missing.qmr"}, "qmr: missing.qmr: No such file or directory"},
+        {{"draw", "junk.qmr"}, "qmr: junk.qmr: not a flange design file"},
         {{"draw", "raised_face_integral.qmr", "--view", "side"}, "--view"},
         {{"draw"}, "design"},
         {{"draw", "raised_face_integral.qmr", "-o", (directory / "no" / "such" / "x.svg").string()},

@@ -141,7 +141,7 @@ TEST_F(gasket_command, an_unreadable_design_is_told_and_nothing_is_written) {
                                    "--contact-width", "1", "--write"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "missing.qmr: read_file: File not found!\n");
+    EXPECT_EQ(result.err, "qmr: missing.qmr: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(directory / "missing.qmr"));
 }
 

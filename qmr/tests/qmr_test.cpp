@@ -212,12 +212,12 @@ TEST_F(qmr, unreadable_design_files_exit_1) {
         std::string message;
     };
     const row rows[] = {
-        {{"report", "missing.qmr"}, "missing.qmr: read_file: File not found!\n"},
-        {{"report", "text.qmr"}, "text.qmr: Not a valid flange data file!\n"},
-        {{"show", "missing.qmr"}, "missing.qmr: read_file: File not found!\n"},
-        {{"show", "text.qmr"}, "text.qmr: Not a valid flange data file!\n"},
-        {{"set", "text.qmr", "g0=1"}, "text.qmr: Not a valid flange data file!\n"},
-        {{"set", "missing.qmr", "g0=1"}, "missing.qmr: read_file: File not found!\n"},
+        {{"report", "missing.qmr"}, "qmr: missing.qmr: No such file or directory\n"},
+        {{"report", "text.qmr"}, "qmr: text.qmr: not a flange design file\n"},
+        {{"show", "missing.qmr"}, "qmr: missing.qmr: No such file or directory\n"},
+        {{"show", "text.qmr"}, "qmr: text.qmr: not a flange design file\n"},
+        {{"set", "text.qmr", "g0=1"}, "qmr: text.qmr: not a flange design file\n"},
+        {{"set", "missing.qmr", "g0=1"}, "qmr: missing.qmr: No such file or directory\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.arguments[0] + " " + r.arguments[1]);
@@ -257,6 +257,98 @@ TEST_F(qmr, usage_errors_exit_1) {
     }
 }
 
+// Usage errors as Unix tools write them: the command they concern first,
+// then where to read more; no command, or a word that is none, lists the
+// commands there are.
+TEST_F(qmr, usage_errors_name_the_command_and_where_to_read_more) {
+    struct row {
+        std::vector<std::string> arguments;
+        std::string first_line;
+        std::string last_line;
+    };
+    const std::string list_end = "Try 'qmr --help' or 'qmr COMMAND --help' for more information.";
+    for (const row& r : std::vector<row>{
+             {{}, "qmr: no command given", list_end},
+             {{"frobnicate", "a.qmr"}, "qmr: 'frobnicate' is not a qmr command", list_end},
+             {{"--bogus"}, "qmr: unrecognized option '--bogus'", list_end},
+             {{"report"}, "qmr report: design is required", "Try 'qmr report --help' for more information."},
+             {{"report", "raised_face_integral.qmr", "--hub", "maybe"}, "qmr report: --hub: maybe not in {yes,no}",
+              "Try 'qmr report --help' for more information."},
+             {{"show", "a.qmr", "b.qmr"}, "qmr show: The following argument was not expected: b.qmr",
+              "Try 'qmr show --help' for more information."},
+         }) {
+        std::string label;
+        for (const auto& a : r.arguments) label += "[" + a + "]";
+        SCOPED_TRACE(label);
+        const run_result result = run(r.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        const std::vector<std::string> lines = lines_of(result.err);
+        ASSERT_GE(lines.size(), 2u) << result.err;
+        EXPECT_EQ(lines.front(), r.first_line);
+        EXPECT_EQ(lines.back(), r.last_line);
+    }
+    // The list names every command with what it does, as --help does.
+    const std::vector<std::string> lines = lines_of(run({}).err);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "Usage: qmr COMMAND [OPTIONS] [ARGUMENTS]");
+    EXPECT_EQ(lines[2], "Commands:");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "  report    Analyse a design file and write its report to standard output"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "  fields    List every field of a design file with its unit and meaning"),
+              lines.end());
+}
+
+// flange_type and flange_category by name in new and set; show keeps the
+// numbers unless asked for the names, and the JSON report gives both.
+TEST_F(qmr, type_and_category_by_name) {
+    struct row {
+        std::vector<std::string> assignments;
+        const char* type;
+        const char* category;
+        const char* type_name;
+        const char* category_name;
+    };
+    for (const row& r : std::vector<row>{
+             {{"flange_type=blind"}, "0", "0", "blind", "0"},
+             {{"flange_type=flat_face", "flange_category=integral"}, "1", "1", "flat_face", "integral"},
+             {{"flange_type=raised_face", "flange_category=loose"}, "2", "2", "raised_face", "loose"},
+             {{"flange_type=2", "flange_category=lap_joint"}, "2", "3", "raised_face", "lap_joint"},
+         }) {
+        SCOPED_TRACE(r.assignments.back());
+        std::vector<std::string> arguments = {"new", "--force", "named.qmr"};
+        arguments.insert(arguments.end(), r.assignments.begin(), r.assignments.end());
+        ASSERT_EQ(run(arguments).status, 0);
+        const std::vector<std::string> numbers = lines_of(run({"show", "named.qmr"}).out);
+        ASSERT_GE(numbers.size(), 3u);
+        EXPECT_EQ(numbers[1], std::string("flange_type=") + r.type);
+        EXPECT_EQ(numbers[2], std::string("flange_category=") + r.category);
+        const std::vector<std::string> names = lines_of(run({"show", "--names", "named.qmr"}).out);
+        ASSERT_GE(names.size(), 3u);
+        EXPECT_EQ(names[1], std::string("flange_type=") + r.type_name);
+        EXPECT_EQ(names[2], std::string("flange_category=") + r.category_name);
+    }
+    // set takes them too, and what show --names lists copies back.
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "flange_category=lap_joint"}).status, 0);
+    EXPECT_EQ(lines_of(run({"show", "raised_face_integral.qmr"}).out).at(2), "flange_category=3");
+    const run_result wrong = run({"set", "raised_face_integral.qmr", "flange_type=rf"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err, "qmr set: flange_type: neither a number nor one of blind, flat_face, raised_face: rf\n");
+    const run_result not_coded = run({"set", "raised_face_integral.qmr", "bolt_count=blind"});
+    EXPECT_EQ(not_coded.err, "qmr set: bolt_count: not a number: blind\n") << "only the two coded fields take names";
+
+    const nlohmann::json report = nlohmann::json::parse(run({"report", "--json", "raised_face_loose.qmr"}).out);
+    EXPECT_EQ(report["inputs"]["flange_type"], 2);
+    EXPECT_EQ(report["inputs"]["flange_type_name"], "raised_face");
+    EXPECT_EQ(report["inputs"]["flange_category"], 2);
+    EXPECT_EQ(report["inputs"]["flange_category_name"], "loose");
+    const nlohmann::json blind = nlohmann::json::parse(run({"report", "--json", "blind_flange.qmr"}).out);
+    EXPECT_EQ(blind["inputs"]["flange_type_name"], "blind");
+    EXPECT_TRUE(blind["inputs"]["flange_category_name"].is_null()) << "a blind flange has no category";
+}
+
 TEST_F(qmr, help_and_version) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--help"}, {"report", "--help"}, {"show", "--help"},
@@ -266,7 +358,12 @@ TEST_F(qmr, help_and_version) {
         EXPECT_EQ(result.status, 0);
         EXPECT_NE(result.out, "");
     }
-    EXPECT_EQ(run({"--version"}).out, "qmr 4.01\n");
+    EXPECT_EQ(run({"--version"}).out,
+              "qmr 4.01\n"
+              "Copyright (c) 2026 the QUENMAR developers\n"
+              "License MIT: <https://opensource.org/license/mit>\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_NE(run({"report", "--help"}).out.find("--bolt-area"), std::string::npos);
 }
 
@@ -427,13 +524,13 @@ TEST_F(qmr, a_failed_save_names_the_file_and_exits_1) {
     fs::create_directory(directory / "folder.qmr");
     std::vector<row> rows = {
         {{"new", "no/such/dir/a.qmr", "g0=1"},
-         "no/such/dir/a.qmr: save_file: Error on save! (No such file or directory)\n"},
-        {{"new", long_name, "g0=1"}, long_name + ": save_file: Error on save! (File name too long)\n"},
-        {{"new", "--force", "folder.qmr", "g0=1"}, "folder.qmr: save_file: Error on save! (Is a directory)\n"},
+         "qmr: no/such/dir/a.qmr: cannot save: No such file or directory\n"},
+        {{"new", long_name, "g0=1"}, "qmr: " + long_name + ": cannot save: File name too long\n"},
+        {{"new", "--force", "folder.qmr", "g0=1"}, "qmr: folder.qmr: cannot save: Is a directory\n"},
     };
     if (fs::exists("/dev/full"))
         rows.push_back({{"new", "--force", "/dev/full", "g0=1"},
-                        "/dev/full: save_file: Error on save! (No space left on device)\n"});
+                        "qmr: /dev/full: cannot save: No space left on device\n"});
     for (const auto& r : rows) {
         SCOPED_TRACE(r.arguments[r.arguments.size() - 2]);
         const run_result result = run(r.arguments);
@@ -460,12 +557,12 @@ TEST_F(qmr, failed_reads_and_saves_name_the_reason) {
         std::string message;
     };
     const row rows[] = {
-        {{"show", "folder.qmr"}, false, "folder.qmr: read_file: File not found! (Is a directory)\n"},
-        {{"report", "folder.qmr"}, false, "folder.qmr: read_file: File not found! (Is a directory)\n"},
-        {{"set", "folder.qmr", "g0=1"}, false, "folder.qmr: read_file: File not found! (Is a directory)\n"},
-        {{"show", "secret.qmr"}, true, "secret.qmr: read_file: File not found! (Permission denied)\n"},
-        {{"set", "locked/b.qmr", "g0=1"}, true, "locked/b.qmr: save_file: Error on save! (Permission denied)\n"},
-        {{"new", "locked/c.qmr"}, true, "locked/c.qmr: save_file: Error on save! (Permission denied)\n"},
+        {{"show", "folder.qmr"}, false, "qmr: folder.qmr: Is a directory\n"},
+        {{"report", "folder.qmr"}, false, "qmr: folder.qmr: Is a directory\n"},
+        {{"set", "folder.qmr", "g0=1"}, false, "qmr: folder.qmr: Is a directory\n"},
+        {{"show", "secret.qmr"}, true, "qmr: secret.qmr: Permission denied\n"},
+        {{"set", "locked/b.qmr", "g0=1"}, true, "qmr: locked/b.qmr: cannot save: Permission denied\n"},
+        {{"new", "locked/c.qmr"}, true, "qmr: locked/c.qmr: cannot save: Permission denied\n"},
         {{"report", ""}, false, "qmr report: the design file name is empty\n"},
         {{"show", ""}, false, "qmr show: the design file name is empty\n"},
         {{"set", "", "g0=1"}, false, "qmr set: the design file name is empty\n"},
@@ -503,7 +600,7 @@ TEST_F(qmr, a_short_design_file_is_read_with_a_warning) {
     put_le(bytes, 84, 2, 2);
     write_bytes(directory / "short.qmr", bytes.substr(0, 100));
     const std::string warning =
-        "short.qmr: warning: the file holds 100 bytes, not 296; the fields past its end kept their defaults\n";
+        "qmr: short.qmr: warning: the file holds 100 bytes, not 296; the fields past its end kept their defaults\n";
     const run_result shown = run({"show", "short.qmr"});
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.err, warning);

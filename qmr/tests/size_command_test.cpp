@@ -251,7 +251,7 @@ TEST_F(size_command, exit_statuses) {
         // still fails there is named.
         {{"size", "raised_face_integral.qmr", "--moment", "1000", "--max", "1"}, 2, "at 1 inch "},
         {{"size", "zero.qmr"}, 2, "Error: flange OD must be larger than ID."},
-        {{"size", "missing.qmr"}, 1, "missing.qmr: read_file: File not found!"},
+        {{"size", "missing.qmr"}, 1, "qmr: missing.qmr: No such file or directory"},
         {{"size", "raised_face_integral.qmr", "--step", "0"}, 1, "--step"},
         {{"size", "raised_face_integral.qmr", "--step", "-1"}, 1, "--step"},
         {{"size", "raised_face_integral.qmr", "--max", "abc"}, 1, "--max"},
