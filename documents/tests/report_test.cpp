@@ -345,7 +345,7 @@ const std::vector<golden_case>& golden_cases() {
 
 // Each test runs in a directory of its own (quenmar.tmp lands in the
 // current directory), with the design globals reset and a recording prompt.
-class report_test : public ::testing::Test {
+class report : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_directory_ = fs::current_path();
@@ -380,7 +380,7 @@ protected:
 
 // ---------------------------------------------------------------------------
 
-TEST_F(report_test, golden_reports_from_stored_results) {
+TEST_F(report, golden_reports_from_stored_results) {
     for (const golden_case& c : golden_cases()) {
         SCOPED_TRACE(c.file);
         prompt_.messages.clear();
@@ -397,7 +397,7 @@ TEST_F(report_test, golden_reports_from_stored_results) {
     }
 }
 
-TEST_F(report_test, golden_reports_end_to_end_through_the_analysis) {
+TEST_F(report, golden_reports_end_to_end_through_the_analysis) {
     for (const golden_case& c : golden_cases()) {
         SCOPED_TRACE(c.file);
         prompt_.messages.clear();
@@ -412,7 +412,7 @@ TEST_F(report_test, golden_reports_end_to_end_through_the_analysis) {
     }
 }
 
-TEST_F(report_test, knife_edges_print_as_c_formats_them) {
+TEST_F(report, knife_edges_print_as_c_formats_them) {
     raised_face_integral_results();
     EXPECT_NE(report_text().find("W  = design bolt load       =          52437 lb.        "
                                  "118193 lb.\n"),
@@ -518,7 +518,7 @@ std::vector<check_case> check_cases() {
     };
 }
 
-TEST_F(report_test, checks_on_both_sides_of_each_allowable) {
+TEST_F(report, checks_on_both_sides_of_each_allowable) {
     for (const check_case& c : check_cases()) {
         SCOPED_TRACE(c.name);
         c.stored_results();
@@ -539,7 +539,7 @@ TEST_F(report_test, checks_on_both_sides_of_each_allowable) {
     }
 }
 
-TEST_F(report_test, checks_report_their_values_and_limits) {
+TEST_F(report, checks_report_their_values_and_limits) {
     raised_face_integral_results();
     std::vector<report_check> checks = report_checks();
     ASSERT_EQ(checks.size(), 12u);
@@ -568,7 +568,7 @@ TEST_F(report_test, checks_report_their_values_and_limits) {
 // ---------------------------------------------------------------------------
 // Rows that depend on the design.
 
-TEST_F(report_test, hub_lines_follow_category_and_hub_thicknesses) {
+TEST_F(report, hub_lines_follow_category_and_hub_thicknesses) {
     struct hub_case {
         const char* name;
         std::int16_t category;
@@ -595,20 +595,20 @@ TEST_F(report_test, hub_lines_follow_category_and_hub_thicknesses) {
     }
 }
 
-TEST_F(report_test, empty_description_leaves_an_empty_job_line) {
+TEST_F(report, empty_description_leaves_an_empty_job_line) {
     raised_face_integral_results();
     set_description("");
     EXPECT_NE(report_text().find("\nJOB: \n\nFLANGE TYPE: raised face\n"), std::string::npos);
 }
 
-TEST_F(report_test, description_without_terminator_stops_at_65_characters) {
+TEST_F(report, description_without_terminator_stops_at_65_characters) {
     raised_face_integral_results();
     std::memset(description, 'x', description_size);
     const std::string job = "\nJOB: " + std::string(65, 'x') + "\n\n";
     EXPECT_NE(report_text().find(job), std::string::npos);
 }
 
-TEST_F(report_test, rotation_in_degrees_is_radians_times_180_over_pi) {
+TEST_F(report, rotation_in_degrees_is_radians_times_180_over_pi) {
     flat_face_integral_results();
     analysis_results.theta_E = 2.9e7 * 0.5;  // 0.5 rad
     // 0.5 * 180 / 3.141593 = 28.6478...
@@ -616,7 +616,7 @@ TEST_F(report_test, rotation_in_degrees_is_radians_times_180_over_pi) {
               std::string::npos);
 }
 
-TEST_F(report_test, large_values_are_printed_whole) {
+TEST_F(report, large_values_are_printed_whole) {
     raised_face_integral_results();
     analysis_results.W_op = 1e300;
     const std::string text = report_text();
@@ -634,7 +634,7 @@ TEST_F(report_test, large_values_are_printed_whole) {
 // ---------------------------------------------------------------------------
 // Refusal and failures.
 
-TEST_F(report_test, blank_mark_refuses_and_touches_no_file) {
+TEST_F(report, blank_mark_refuses_and_touches_no_file) {
     raised_face_integral_results();
     {
         std::ofstream previous(tmp(), std::ios::binary);
@@ -648,14 +648,14 @@ TEST_F(report_test, blank_mark_refuses_and_touches_no_file) {
     EXPECT_EQ(read_bytes(tmp()), "previous report\r\n");
 }
 
-TEST_F(report_test, blank_mark_creates_no_file) {
+TEST_F(report, blank_mark_creates_no_file) {
     raised_face_integral_results();
     analysis_mark = mark_blank;
     EXPECT_FALSE(compose_report());
     EXPECT_FALSE(fs::exists(tmp()));
 }
 
-TEST_F(report_test, existing_file_is_replaced_whole) {
+TEST_F(report, existing_file_is_replaced_whole) {
     blind_flange_results();
     analysis_mark = mark_bullet;
     {
@@ -673,7 +673,7 @@ struct failure_case {
     int errno_value;
 };
 
-TEST_F(report_test, failed_create_write_or_close_is_reported) {
+TEST_F(report, failed_create_write_or_close_is_reported) {
     const failure_case cases[] = {
         {"create refused", file_operation::open, 1, EACCES},
         {"title block write, disk full", file_operation::write, 1, ENOSPC},
@@ -699,7 +699,7 @@ TEST_F(report_test, failed_create_write_or_close_is_reported) {
     EXPECT_TRUE(prompt_.messages.empty());
 }
 
-TEST_F(report_test, full_device_is_reported) {
+TEST_F(report, full_device_is_reported) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no full device here";
     fs::create_symlink("/dev/full", tmp());
     flat_face_integral_results();
@@ -711,7 +711,7 @@ TEST_F(report_test, full_device_is_reported) {
 // quenmar.tmp may be a FIFO.  Nobody reading it, composing must not freeze
 // the program in the open: it is a device that is not ready, and the
 // report fails with its message.  With a reader, the report goes down it.
-TEST_F(report_test, a_fifo_without_a_reader_is_not_waited_for) {
+TEST_F(report, a_fifo_without_a_reader_is_not_waited_for) {
     ASSERT_EQ(::mkfifo(report_file_name_tmp, 0600), 0);
     raised_face_integral_results();
     analysis_mark = mark_bullet;
@@ -741,7 +741,7 @@ TEST_F(report_test, a_fifo_without_a_reader_is_not_waited_for) {
     EXPECT_TRUE(fs::is_fifo(tmp()));
 }
 
-TEST_F(report_test, header_alone_is_the_title_block) {
+TEST_F(report, header_alone_is_the_title_block) {
     blind_flange_results();
     {
         platform_file file;

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "kettro/tests/document_model.h"
+#include "testing/suite_test.h"
 
 extern char** environ;
 
@@ -184,7 +185,7 @@ run_result run_program(const fs::path& work, const std::vector<std::string>& arg
     return result;
 }
 
-class kettro_test : public ::testing::Test {
+class kettro_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string name = (fs::current_path() / "kettro_test.XXXXXX").string();
@@ -312,7 +313,7 @@ const std::vector<conversion_case>& conversion_cases() {
     return cases;
 }
 
-TEST_F(kettro_test, converts_lines_and_pages) {
+SUITE_TEST_F(kettro, kettro_fixture, converts_lines_and_pages) {
     for (const conversion_case& c : conversion_cases()) {
         SCOPED_TRACE(c.name);
         const fs::path path = input(c.input);
@@ -323,7 +324,7 @@ TEST_F(kettro_test, converts_lines_and_pages) {
     }
 }
 
-TEST_F(kettro_test, output_file_holds_the_same_document_as_standard_output) {
+SUITE_TEST_F(kettro, kettro_fixture, output_file_holds_the_same_document_as_standard_output) {
     const std::string text = "Flange (raised face)\r\n\tW = 1\\2\r\n\fpage two\r\n";
     const fs::path path = input(text);
     const fs::path out = work_ / "out.ps";
@@ -341,7 +342,7 @@ TEST_F(kettro_test, output_file_holds_the_same_document_as_standard_output) {
 // first line is 17 characters long and every other one 80, so the carriage
 // return of line 799 is the last byte of the first input block and its line
 // feed the first byte of the second.
-TEST_F(kettro_test, long_report_crosses_block_boundaries_unchanged) {
+SUITE_TEST_F(kettro, kettro_fixture, long_report_crosses_block_boundaries_unchanged) {
     const int line_count = 12000;
     std::string text = "Flange design one\r\n";
     std::vector<page> pages;
@@ -389,7 +390,7 @@ std::string random_text(std::mt19937& random) {
 // The converter reads and writes in blocks, and writes one block while it
 // converts the next: whatever the text, the document is the one the
 // byte-at-a-time rules give, on the standard output and in a file alike.
-TEST_F(kettro_test, random_texts_give_the_documents_of_the_byte_rules) {
+SUITE_TEST_F(kettro, kettro_fixture, random_texts_give_the_documents_of_the_byte_rules) {
     std::mt19937 random(2612);
     const fs::path out = work_ / "random.ps";
     for (int i = 0; i < 60; ++i) {
@@ -414,7 +415,7 @@ TEST_F(kettro_test, random_texts_give_the_documents_of_the_byte_rules) {
     }
 }
 
-TEST_F(kettro_test, wrong_argument_count_prints_the_banner) {
+SUITE_TEST_F(kettro, kettro_fixture, wrong_argument_count_prints_the_banner) {
     const fs::path path = input("x\n");
     const std::string first = (work_ / "a.ps").string();
     const std::string second = (work_ / "b.ps").string();
@@ -429,7 +430,7 @@ TEST_F(kettro_test, wrong_argument_count_prints_the_banner) {
     EXPECT_FALSE(fs::exists(first));
 }
 
-TEST_F(kettro_test, help_and_version_go_to_standard_output) {
+SUITE_TEST_F(kettro, kettro_fixture, help_and_version_go_to_standard_output) {
     const run_result help = kettro({"--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.out.rfind("Usage: kettro [OPTION]... INPUT [OUTPUT]\n", 0), 0u) << help.out;
@@ -449,7 +450,7 @@ TEST_F(kettro_test, help_and_version_go_to_standard_output) {
     EXPECT_EQ(full.err, "Error writing standard output: No space left on device.\n");
 }
 
-TEST_F(kettro_test, options_it_does_not_know_and_the_end_of_options) {
+SUITE_TEST_F(kettro, kettro_fixture, options_it_does_not_know_and_the_end_of_options) {
     for (const char* option : {"-x", "--bogus", "-o"}) {
         SCOPED_TRACE(option);
         const run_result result = kettro({option, "in.txt"});
@@ -470,7 +471,7 @@ TEST_F(kettro_test, options_it_does_not_know_and_the_end_of_options) {
 
 // "-" is the standard input as the input and the standard output as the
 // output, alone or both.
-TEST_F(kettro_test, a_dash_is_a_standard_stream) {
+SUITE_TEST_F(kettro, kettro_fixture, a_dash_is_a_standard_stream) {
     const std::string text = "Flange (raised face)\r\n\fpage two\n";
     const std::string expected = document({{"Flange \\(raised face\\)"}, {"page two", ""}});
     const fs::path path = input(text);
@@ -502,7 +503,7 @@ TEST_F(kettro_test, a_dash_is_a_standard_stream) {
     EXPECT_EQ(read_file(path), text);
 }
 
-TEST_F(kettro_test, missing_input_file) {
+SUITE_TEST_F(kettro, kettro_fixture, missing_input_file) {
     const std::string missing = (work_ / "missing.txt").string();
     const run_result result = kettro({missing, (work_ / "out.ps").string()});
     EXPECT_EQ(result.exit_status, 1);
@@ -511,7 +512,7 @@ TEST_F(kettro_test, missing_input_file) {
     EXPECT_FALSE(fs::exists(work_ / "out.ps"));
 }
 
-TEST_F(kettro_test, output_file_that_cannot_be_created) {
+SUITE_TEST_F(kettro, kettro_fixture, output_file_that_cannot_be_created) {
     const fs::path path = input("x\n");
     const std::string out = (work_ / "no_such_folder" / "out.ps").string();
     const run_result result = kettro({path.string(), out});
@@ -526,14 +527,14 @@ std::string big_text() {
     return text;
 }
 
-TEST_F(kettro_test, full_disk_is_reported_for_an_output_file) {
+SUITE_TEST_F(kettro, kettro_fixture, full_disk_is_reported_for_an_output_file) {
     const fs::path path = input(big_text());
     const run_result result = kettro({path.string(), "/dev/full"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, std::string("Error writing /dev/full: ") + std::strerror(ENOSPC) + ".\n");
 }
 
-TEST_F(kettro_test, full_disk_is_reported_for_standard_output) {
+SUITE_TEST_F(kettro, kettro_fixture, full_disk_is_reported_for_standard_output) {
     for (const std::string& text : {std::string(), big_text()}) {
         SCOPED_TRACE(text.size());
         const fs::path path = input(text);
@@ -546,7 +547,7 @@ TEST_F(kettro_test, full_disk_is_reported_for_standard_output) {
     }
 }
 
-TEST_F(kettro_test, closed_standard_output) {
+SUITE_TEST_F(kettro, kettro_fixture, closed_standard_output) {
     const fs::path path = input("x\n");
     const run_result result = kettro({path.string()}, {-1, true});
     EXPECT_EQ(result.exit_status, 1);
@@ -561,7 +562,7 @@ TEST_F(kettro_test, closed_standard_output) {
     EXPECT_EQ(read_file(out), document({{"x", ""}}));
 }
 
-TEST_F(kettro_test, closed_pipe_is_reported_not_fatal) {
+SUITE_TEST_F(kettro, kettro_fixture, closed_pipe_is_reported_not_fatal) {
     const fs::path path = input(big_text());
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
@@ -572,7 +573,7 @@ TEST_F(kettro_test, closed_pipe_is_reported_not_fatal) {
     EXPECT_EQ(result.err, std::string("Error writing standard output: ") + std::strerror(EPIPE) + ".\n");
 }
 
-TEST_F(kettro_test, failed_close_is_reported) {
+SUITE_TEST_F(kettro, kettro_fixture, failed_close_is_reported) {
     const fs::path path = input("x\n");
     const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
     // The preloaded library comes before the sanitizer runtime, which is
@@ -593,7 +594,7 @@ TEST_F(kettro_test, failed_close_is_reported) {
     EXPECT_EQ(to_standard_output.err, "Error writing standard output: " + io_error + ".\n");
 }
 
-TEST_F(kettro_test, directory_as_input_is_a_read_error) {
+SUITE_TEST_F(kettro, kettro_fixture, directory_as_input_is_a_read_error) {
     const fs::path folder = work_ / "folder";
     fs::create_directory(folder);
     const run_result result = kettro({folder.string(), (work_ / "out.ps").string()});
@@ -622,7 +623,7 @@ std::vector<std::string> names_in(const fs::path& work) {
 // stands in for a full disk) leaves the earlier output as it was and no
 // partial file beside it; a complete one replaces it, keeping its
 // permissions and the symbolic link that leads to it.
-TEST_F(kettro_test, only_a_complete_conversion_replaces_the_output) {
+SUITE_TEST_F(kettro, kettro_fixture, only_a_complete_conversion_replaces_the_output) {
     const fs::path path = input(big_text());
     const std::string earlier = "a complete earlier document\n";
     write_file(work_ / "good.ps", earlier);
@@ -656,7 +657,7 @@ TEST_F(kettro_test, only_a_complete_conversion_replaces_the_output) {
     EXPECT_EQ(names_in(work_), (std::vector<std::string>{"good.ps", "input.txt", "link.ps", "small.txt"}));
 }
 
-TEST_F(kettro_test, input_is_never_its_own_output) {
+SUITE_TEST_F(kettro, kettro_fixture, input_is_never_its_own_output) {
     const std::string text = "design notes (keep)\n";
     const fs::path path = input(text);
     const fs::path link = work_ / "other_name.txt";
@@ -681,10 +682,10 @@ TEST_F(kettro_test, input_is_never_its_own_output) {
 }
 
 // Ghostscript reads the documents as a printer would.
-class kettro_ghostscript_test : public kettro_test {
+class kettro_ghostscript : public kettro_fixture {
 protected:
     void SetUp() override {
-        kettro_test::SetUp();
+        kettro_fixture::SetUp();
         if (system("command -v gs >/dev/null 2>&1") != 0)
             FAIL() << "Ghostscript (gs) is needed to check the PostScript: install the ghostscript package";
     }
@@ -729,7 +730,7 @@ protected:
     }
 };
 
-TEST_F(kettro_ghostscript_test, page_counts) {
+TEST_F(kettro_ghostscript, page_counts) {
     const struct {
         const char* name;
         std::string text;
@@ -748,7 +749,7 @@ TEST_F(kettro_ghostscript_test, page_counts) {
     }
 }
 
-TEST_F(kettro_ghostscript_test, rendered_text_is_the_input_text) {
+TEST_F(kettro_ghostscript, rendered_text_is_the_input_text) {
     const std::string long_line = alphabet(600);
     const std::string text = "QUENMAR flange report\r\n"
                              "Bolt load (operating) W = 12\\34 \\ lb\r\n"

@@ -65,7 +65,7 @@ protected:
 
 const std::function<bool()> never_stop = [] { return false; };
 
-TEST(device_settings, printer_setting_names_a_path_or_a_command) {
+TEST(device_services_settings, printer_setting_names_a_path_or_a_command) {
     struct case_ {
         const char* setting;
         bool is_command;
@@ -239,7 +239,7 @@ TEST_F(device_services, a_reader_that_goes_away_is_a_write_fault) {
 }
 
 // A FIFO whose reader never reads: the writes fill it and then stall.
-class stuck_fifo : public device_services {
+class device_services_stuck_fifo : public device_services {
 protected:
     void SetUp() override {
         device_services::SetUp();
@@ -263,7 +263,7 @@ protected:
     const std::string big = std::string(200'000, 'p');  // more than a pipe holds
 };
 
-TEST_F(stuck_fifo, no_progress_raises_not_ready_and_fail_ends_the_copy) {
+TEST_F(device_services_stuck_fifo, no_progress_raises_not_ready_and_fail_ends_the_copy) {
     scoped_env printer("QUENMAR_PRINTER", path("fifo"));
     port_stream port;
     ASSERT_TRUE(port.open(output_port::printer));
@@ -271,7 +271,7 @@ TEST_F(stuck_fifo, no_progress_raises_not_ready_and_fail_ends_the_copy) {
     EXPECT_EQ(codes, std::vector<int>{critical_drive_not_ready});
 }
 
-TEST_F(stuck_fifo, retry_sends_the_rest_of_the_line_once) {
+TEST_F(device_services_stuck_fifo, retry_sends_the_rest_of_the_line_once) {
     scoped_env printer("QUENMAR_PRINTER", path("fifo"));
     std::string received;
     answers = {critical_action::retry};
@@ -291,7 +291,7 @@ TEST_F(stuck_fifo, retry_sends_the_rest_of_the_line_once) {
     EXPECT_EQ(port.finish(), port_result::done);
 }
 
-TEST_F(stuck_fifo, a_stop_request_ends_the_wait_without_a_box) {
+TEST_F(device_services_stuck_fifo, a_stop_request_ends_the_wait_without_a_box) {
     scoped_env printer("QUENMAR_PRINTER", path("fifo"));
     port_stream port;
     ASSERT_TRUE(port.open(output_port::printer));

@@ -61,14 +61,14 @@ int runs_in_column(const glyph& rows, std::uint8_t mask) {
 // The cells whose glyph is empty: NUL, space and the no-break space.
 bool is_blank_code(int code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
 
-TEST(FontCp437, BlankCodesAreEmptyAndNoOtherIs) {
+TEST(font, blank_codes_are_empty_and_no_other_is) {
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(hex(code));
         EXPECT_EQ(pixel_count(glyph_of(code)) == 0, is_blank_code(code));
     }
 }
 
-TEST(FontCp437, DifferentCodesDrawDifferentGlyphs) {
+TEST(font, different_codes_draw_different_glyphs) {
     // No two non-blank codes of code page 437 share a shape on the VGA card,
     // so there is no pair to excuse.  A font that sends a character it lacks
     // to a look-alike (the double box lines to the single ones) fails here.
@@ -81,7 +81,7 @@ TEST(FontCp437, DifferentCodesDrawDifferentGlyphs) {
     }
 }
 
-TEST(FontCp437, BlockElements) {
+TEST(font, block_elements) {
     const glyph full = glyph_of(0xDB);
     for (int row = 0; row < 16; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
@@ -105,7 +105,7 @@ TEST(FontCp437, BlockElements) {
     }
 }
 
-TEST(FontCp437, ShadesDarkenInOrder) {
+TEST(font, shades_darken_in_order) {
     const int light = pixel_count(glyph_of(0xB0));
     const int medium = pixel_count(glyph_of(0xB1));
     const int dark = pixel_count(glyph_of(0xB2));
@@ -135,7 +135,7 @@ constexpr box_case box_cases[] = {
     {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
 };
 
-TEST(FontCp437, BoxDrawingStrokesMeetTheCellEdges) {
+TEST(font, box_drawing_strokes_meet_the_cell_edges) {
     std::set<int> seen;
     for (const box_case& c : box_cases) {
         SCOPED_TRACE(hex(c.code));
@@ -159,7 +159,7 @@ std::pair<int, int> halves(int code) {
     return {left, right};
 }
 
-TEST(FontCp437, PointersAndArrowsFaceTheirWay) {
+TEST(font, pointers_and_arrows_face_their_way) {
     // A triangle pointing right has its broad base, and so most of its
     // pixels, on the left.
     struct facing { int code; bool right; };
@@ -183,7 +183,7 @@ TEST(FontCp437, PointersAndArrowsFaceTheirWay) {
     EXPECT_GT(down_top, down_bottom) << "0x1F points down";
 }
 
-TEST(FontCp437, LinesSitWhereTheCharactersSay) {
+TEST(font, lines_sit_where_the_characters_say) {
     // The single horizontal line crosses the middle of the cell in one row,
     // the double one in two rows with a gap between; both span the cell.
     auto full_rows = [](int code) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-class surface : public ::testing::Test {
+class graphics_surface : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
@@ -44,7 +44,7 @@ int count_colour(int colour) {
     return n;
 }
 
-TEST_F(surface, mode_starts_black_with_the_vga_geometry) {
+TEST_F(graphics_surface, mode_starts_black_with_the_vga_geometry) {
     const surface_config c = surface_get_config();
     EXPECT_EQ(c.pixels_across, 640);
     EXPECT_EQ(c.pixels_down, 480);
@@ -55,14 +55,14 @@ TEST_F(surface, mode_starts_black_with_the_vga_geometry) {
     EXPECT_EQ(surface_pixel(0, 480), -1);
 }
 
-TEST_F(surface, palette_is_the_default_sixteen_colours) {
+TEST_F(graphics_surface, palette_is_the_default_sixteen_colours) {
     const std::uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(surface_palette[i], expected[i]) << "index " << i;
 }
 
-TEST_F(surface, bars_and_outlines_clip_to_the_screen) {
+TEST_F(graphics_surface, bars_and_outlines_clip_to_the_screen) {
     struct clip_case {
         const char* name;
         int x1, y1, x2, y2;
@@ -90,7 +90,7 @@ TEST_F(surface, bars_and_outlines_clip_to_the_screen) {
     }
 }
 
-TEST_F(surface, outline_reaching_x_640_draws_its_visible_sides) {
+TEST_F(graphics_surface, outline_reaching_x_640_draws_its_visible_sides) {
     surface_set_colour(8);
     surface_rectangle(-1, 15, 640, 32);
     EXPECT_EQ(area_mismatch(0, 15, 639, 15, 8), "");
@@ -98,7 +98,7 @@ TEST_F(surface, outline_reaching_x_640_draws_its_visible_sides) {
     EXPECT_EQ(area_mismatch(0, 16, 639, 31, 0), "") << "the sides lie off the screen";
 }
 
-TEST_F(surface, exclusive_or_combines_and_outlines_touch_corners_once) {
+TEST_F(graphics_surface, exclusive_or_combines_and_outlines_touch_corners_once) {
     surface_set_colour(5);
     surface_bar(0, 0, 19, 19);
     surface_set_write_mode(write_mode::exclusive_or);
@@ -115,7 +115,7 @@ TEST_F(surface, exclusive_or_combines_and_outlines_touch_corners_once) {
     surface_set_write_mode(write_mode::replace);
 }
 
-TEST_F(surface, clear_ignores_colour_and_mode) {
+TEST_F(graphics_surface, clear_ignores_colour_and_mode) {
     surface_set_colour(9);
     surface_bar(0, 0, 639, 479);
     surface_set_write_mode(write_mode::exclusive_or);
@@ -124,7 +124,7 @@ TEST_F(surface, clear_ignores_colour_and_mode) {
     EXPECT_EQ(count_colour(0), 640 * 480);
 }
 
-TEST_F(surface, image_sizes) {
+TEST_F(graphics_surface, image_sizes) {
     struct size_case {
         int x1, y1, x2, y2;
         std::size_t bytes;
@@ -161,7 +161,7 @@ std::vector<std::uint8_t> hand_made_icon() {
     return image;
 }
 
-TEST_F(surface, icon_picture_is_put_where_its_planes_say_and_got_back_unchanged) {
+TEST_F(graphics_surface, icon_picture_is_put_where_its_planes_say_and_got_back_unchanged) {
     const std::vector<std::uint8_t> icon = hand_made_icon();
     ASSERT_TRUE(surface_put_image(600, 100, icon));
     for (int r = 0; r < 32; ++r) {
@@ -178,7 +178,7 @@ TEST_F(surface, icon_picture_is_put_where_its_planes_say_and_got_back_unchanged)
     EXPECT_EQ(back, icon);
 }
 
-TEST_F(surface, any_icon_bytes_round_trip) {
+TEST_F(graphics_surface, any_icon_bytes_round_trip) {
     // Every bit of a 32-pixel-wide picture stands for a pixel, so any bytes
     // come back as they went in.
     std::vector<std::uint8_t> icon(516);
@@ -194,7 +194,7 @@ TEST_F(surface, any_icon_bytes_round_trip) {
     EXPECT_EQ(back, icon);
 }
 
-TEST_F(surface, full_screen_save_has_the_planar_layout) {
+TEST_F(graphics_surface, full_screen_save_has_the_planar_layout) {
     surface_set_colour(12);  // planes 2 and 3
     surface_bar(0, 0, 639, 479);
     surface_set_colour(1);  // plane 0 only
@@ -221,7 +221,7 @@ TEST_F(surface, full_screen_save_has_the_planar_layout) {
     EXPECT_EQ(area_mismatch(8, 479, 639, 479, 12), "");
 }
 
-TEST_F(surface, images_clip_at_the_edges_and_short_buffers_are_refused) {
+TEST_F(graphics_surface, images_clip_at_the_edges_and_short_buffers_are_refused) {
     const std::vector<std::uint8_t> icon = hand_made_icon();
     ASSERT_TRUE(surface_put_image(620, 470, icon));
     EXPECT_EQ(surface_pixel(620, 470), 9);
@@ -247,7 +247,7 @@ TEST_F(surface, images_clip_at_the_edges_and_short_buffers_are_refused) {
     EXPECT_EQ(count_colour(0), 640 * 480) << "a refused image draws nothing";
 }
 
-TEST_F(surface, unaligned_glyph_changes_exactly_its_cell) {
+TEST_F(graphics_surface, unaligned_glyph_changes_exactly_its_cell) {
     surface_set_colour(7);
     surface_bar(0, 0, 639, 479);
     surface_put_glyph('A', 3, 16, 4, 1);
@@ -262,7 +262,7 @@ TEST_F(surface, unaligned_glyph_changes_exactly_its_cell) {
     EXPECT_EQ(area_mismatch(0, 32, 639, 32, 7), "");
 }
 
-TEST_F(surface, glyphs_clip_at_the_edges) {
+TEST_F(graphics_surface, glyphs_clip_at_the_edges) {
     surface_put_glyph(0xDB, 636, 472, 15, 0);  // full block: ink everywhere
     EXPECT_EQ(area_mismatch(636, 472, 639, 479, 15), "");
     EXPECT_EQ(count_colour(15), 4 * 8);
@@ -288,7 +288,7 @@ std::string column_letters(int col) {
     return s;
 }
 
-TEST_F(surface, scroll_moves_whole_text_rows) {
+TEST_F(graphics_surface, scroll_moves_whole_text_rows) {
     struct scroll_case {
         const char* name;
         int lines;
@@ -321,7 +321,7 @@ TEST_F(surface, scroll_moves_whole_text_rows) {
     }
 }
 
-TEST_F(surface, cells_read_back_glyph_and_colours) {
+TEST_F(graphics_surface, cells_read_back_glyph_and_colours) {
     surface_put_glyph('Q', 8 * 4, 16 * 2, 8, 15);
     surface_cell c = surface_cell_at(2, 4);
     EXPECT_TRUE(c.glyph);
@@ -354,7 +354,7 @@ TEST_F(surface, cells_read_back_glyph_and_colours) {
     EXPECT_FALSE(surface_cell_at(30, 0).glyph);
 }
 
-TEST_F(surface, generation_grows_with_every_change) {
+TEST_F(graphics_surface, generation_grows_with_every_change) {
     const std::uint64_t before = surface_generation();
     surface_set_colour(2);
     surface_bar(0, 0, 1, 1);

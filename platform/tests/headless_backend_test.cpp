@@ -31,7 +31,7 @@ struct exhausted : std::runtime_error {
     exhausted() : std::runtime_error("script exhausted") {}
 };
 
-class headless : public ::testing::Test {
+class headless_backend : public ::testing::Test {
 protected:
     void start(const std::string& script) {
         std::string error;
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(headless, bad_scripts_are_refused_naming_the_line) {
+TEST_F(headless_backend, bad_scripts_are_refused_naming_the_line) {
     struct bad_case {
         const char* script;
         const char* line;
@@ -86,7 +86,7 @@ TEST_F(headless, bad_scripts_are_refused_naming_the_line) {
     }
 }
 
-TEST_F(headless, keys_arrive_in_order_as_bios_pairs) {
+TEST_F(headless_backend, keys_arrive_in_order_as_bios_pairs) {
     start("# keys\nkey f1\nkey alt+x\ntext Hi!\nkey enter 2\npair 0 45\nclose\nkey ctrl+c\nkey esc\n"
           "key up\nkey space\nkey backspace\n");
     const bios_key expected[] = {{0, 59},  {0, 45},  {'H', 35}, {'i', 23}, {'!', 2}, {13, 28},
@@ -101,7 +101,7 @@ TEST_F(headless, keys_arrive_in_order_as_bios_pairs) {
     EXPECT_THROW(next_key(), exhausted);
 }
 
-TEST_F(headless, a_key_is_taken_once_the_keys_before_it_were_read) {
+TEST_F(headless_backend, a_key_is_taken_once_the_keys_before_it_were_read) {
     start("key a\nkey b\n");
     EXPECT_FALSE(keyboard_key_waiting()) << "a first look takes nothing";
     EXPECT_TRUE(keyboard_key_waiting()) << "the second look in a row takes the key";
@@ -115,7 +115,7 @@ TEST_F(headless, a_key_is_taken_once_the_keys_before_it_were_read) {
     EXPECT_FALSE(keyboard_key_waiting()) << "looking is not waiting: the end of the script is no error";
 }
 
-TEST_F(headless, steps_after_idle_wait_for_the_program_to_wait) {
+TEST_F(headless_backend, steps_after_idle_wait_for_the_program_to_wait) {
     start("key a\nidle\nkey b\n");
     EXPECT_FALSE(keyboard_key_waiting());
     EXPECT_TRUE(keyboard_key_waiting());
@@ -126,7 +126,7 @@ TEST_F(headless, steps_after_idle_wait_for_the_program_to_wait) {
     EXPECT_EQ(headless_steps_left(), 0);
 }
 
-TEST_F(headless, a_click_is_seen_down_by_two_reads_then_up) {
+TEST_F(headless_backend, a_click_is_seen_down_by_two_reads_then_up) {
     start("click left 3 10\nkey z\n");
     EXPECT_FALSE(keyboard_key_waiting());
     mouse_reading r = mouse_driver_read();  // the second look takes the move and the press
@@ -140,7 +140,7 @@ TEST_F(headless, a_click_is_seen_down_by_two_reads_then_up) {
     EXPECT_EQ(next_key().character, 'z');
 }
 
-TEST_F(headless, press_move_release_reports_the_release_position) {
+TEST_F(headless_backend, press_move_release_reports_the_release_position) {
     start("cell 1 1\npress right\ncell 5 20\nrelease right\n");
     current_video_backend()->wait();
     EXPECT_EQ(mouse_driver_read().buttons, mouse_button_right);
@@ -153,7 +153,7 @@ TEST_F(headless, press_move_release_reports_the_release_position) {
     EXPECT_EQ(r.y, 4 * 16 + 8);
 }
 
-TEST_F(headless, a_held_button_with_nothing_left_ends_the_run) {
+TEST_F(headless_backend, a_held_button_with_nothing_left_ends_the_run) {
     start("press left\n");
     current_video_backend()->wait();
     EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left);
@@ -169,7 +169,7 @@ TEST_F(headless, a_held_button_with_nothing_left_ends_the_run) {
 // A loop that waits for a held button's release reads only the buttons; a
 // key typed while the button is down must not keep the release from
 // coming, nor make the loop spin when the script has ended.
-TEST_F(headless, a_release_loop_is_not_held_up_by_a_waiting_key) {
+TEST_F(headless_backend, a_release_loop_is_not_held_up_by_a_waiting_key) {
     const auto wait_for_release = [] {
         int waits = 0;
         while (mouse_driver_read().buttons != 0 && waits < 100) {
@@ -198,7 +198,7 @@ TEST_F(headless, a_release_loop_is_not_held_up_by_a_waiting_key) {
 // A box or a menu polls the buttons while one is held instead of blocking:
 // that is a wait for the release, so an idle step must not hold the steps
 // after it back, and with nothing after it the run ends.
-TEST_F(headless, a_held_button_polled_passes_an_idle_step) {
+TEST_F(headless_backend, a_held_button_polled_passes_an_idle_step) {
     const auto poll_until_released = [] {
         int reads = 0;
         while (mouse_driver_read().buttons != 0 && reads < 100) ++reads;
@@ -216,7 +216,7 @@ TEST_F(headless, a_held_button_polled_passes_an_idle_step) {
     EXPECT_THROW(poll_until_released(), exhausted) << "nothing is left to release the button";
 }
 
-TEST_F(headless, scripts_that_are_no_files_or_never_end_are_refused) {
+TEST_F(headless_backend, scripts_that_are_no_files_or_never_end_are_refused) {
     struct row {
         std::string path;
         std::string says;
@@ -234,7 +234,7 @@ TEST_F(headless, scripts_that_are_no_files_or_never_end_are_refused) {
     EXPECT_NE(error.find("count"), std::string::npos) << error;
 }
 
-TEST_F(headless, exhausted_script_ends_the_run_with_status_1) {
+TEST_F(headless_backend, exhausted_script_ends_the_run_with_status_1) {
     EXPECT_EXIT(
         {
             std::string error;
@@ -246,7 +246,7 @@ TEST_F(headless, exhausted_script_ends_the_run_with_status_1) {
         ::testing::ExitedWithCode(1), "headless: the input script is exhausted while the program waits for input");
 }
 
-TEST_F(headless, nomouse_reports_no_mouse_and_skips_buttons) {
+TEST_F(headless_backend, nomouse_reports_no_mouse_and_skips_buttons) {
     start("nomouse\nclick left\nkey q\n");
     EXPECT_FALSE(mouse_driver_reset());
     EXPECT_EQ(next_key().character, 'q');
@@ -266,7 +266,7 @@ std::vector<std::uint8_t> read_png_rgb(const std::string& path, int& width, int&
     return rgb;
 }
 
-TEST_F(headless, png_shows_the_framebuffer_in_the_palette) {
+TEST_F(headless_backend, png_shows_the_framebuffer_in_the_palette) {
     start("");
     for (int c = 0; c < 16; ++c) {
         surface_set_colour(c);
@@ -293,7 +293,7 @@ TEST_F(headless, png_shows_the_framebuffer_in_the_palette) {
     EXPECT_FALSE(headless_save_png(scratch("no/such/dir.png").string(), error));
 }
 
-TEST_F(headless, glyph_sheet_png_is_crisp) {
+TEST_F(headless_backend, glyph_sheet_png_is_crisp) {
     // All 256 glyphs in all 16 colours: cell (row, col) holds code
     // row * 80 + col (mod 256) in colour (row + col) % 16 on its opposite.
     start("");
@@ -333,7 +333,7 @@ TEST_F(headless, glyph_sheet_png_is_crisp) {
     }
 }
 
-TEST_F(headless, screenshot_and_cells_steps_write_files_when_reached) {
+TEST_F(headless_backend, screenshot_and_cells_steps_write_files_when_reached) {
     const std::filesystem::path png = scratch("step.png");
     const std::filesystem::path text = scratch("step.txt");
     start("key a\nscreenshot " + png.string() + "\ncells " + text.string() + "\nkey b\n");
@@ -359,7 +359,7 @@ TEST_F(headless, screenshot_and_cells_steps_write_files_when_reached) {
     std::filesystem::remove(text);
 }
 
-TEST_F(headless, text_reads_the_glyphs_of_a_row) {
+TEST_F(headless_backend, text_reads_the_glyphs_of_a_row) {
     start("");
     const char* word = "Exit";
     for (int i = 0; i < 4; ++i) surface_put_glyph(static_cast<std::uint8_t>(word[i]), 8 * (9 + i), 16 * 29, 8, 15);
@@ -370,7 +370,7 @@ TEST_F(headless, text_reads_the_glyphs_of_a_row) {
     EXPECT_EQ(headless_screen_text().size(), 30u * 81);
 }
 
-TEST_F(headless, script_from_a_file) {
+TEST_F(headless_backend, script_from_a_file) {
     const std::filesystem::path path = scratch("script.txt");
     std::ofstream(path) << "key x\r\nkey y\r\n";
     std::string error;
@@ -384,7 +384,7 @@ TEST_F(headless, script_from_a_file) {
     EXPECT_NE(error.find("missing.txt"), std::string::npos);
 }
 
-TEST_F(headless, cells_mark_cells_without_a_glyph) {
+TEST_F(headless_backend, cells_mark_cells_without_a_glyph) {
     start("");
     surface_put_glyph('A', 0, 0, 14, 4);
     surface_set_colour(2);
@@ -396,7 +396,7 @@ TEST_F(headless, cells_mark_cells_without_a_glyph) {
     EXPECT_EQ(first.back(), '\n');
 }
 
-TEST_F(headless, fail_step_makes_the_file_services_fail_from_where_it_is_reached) {
+TEST_F(headless_backend, fail_step_makes_the_file_services_fail_from_where_it_is_reached) {
     const std::filesystem::path file = scratch("fail_step.QMR");
     std::vector<int> codes;
     const critical_error_handler previous = set_critical_error_handler([&codes](int code) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-class mouse : public ::testing::Test {
+class mouse_driver : public ::testing::Test {
 protected:
     void SetUp() override {
         install_video_backend(nullptr);
@@ -17,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(mouse, reset_hides_once_and_hides_nest) {
+TEST_F(mouse_driver, reset_hides_once_and_hides_nest) {
     EXPECT_FALSE(mouse_driver_visible()) << "a reset leaves the pointer hidden once";
     mouse_driver_show();
     EXPECT_TRUE(mouse_driver_visible());
@@ -31,7 +31,7 @@ TEST_F(mouse, reset_hides_once_and_hides_nest) {
     EXPECT_TRUE(mouse_driver_visible());
 }
 
-TEST_F(mouse, positions_are_clamped_to_the_screen) {
+TEST_F(mouse_driver, positions_are_clamped_to_the_screen) {
     struct clamp_case {
         int x, y, want_x, want_y;
     };
@@ -51,7 +51,7 @@ TEST_F(mouse, positions_are_clamped_to_the_screen) {
     EXPECT_FALSE(mouse_driver_take_warp(x, y)) << "a warp is carried out once";
 }
 
-TEST_F(mouse, a_press_is_read_twice_and_a_release_once_before_the_next_change) {
+TEST_F(mouse_driver, a_press_is_read_twice_and_a_release_once_before_the_next_change) {
     EXPECT_TRUE(mouse_driver_change_allowed());
     mouse_driver_input_button(mouse_button_left, true);
     EXPECT_FALSE(mouse_driver_change_allowed());
@@ -65,7 +65,7 @@ TEST_F(mouse, a_press_is_read_twice_and_a_release_once_before_the_next_change) {
     EXPECT_TRUE(mouse_driver_change_allowed());
 }
 
-TEST_F(mouse, both_buttons) {
+TEST_F(mouse_driver, both_buttons) {
     mouse_driver_input_button(mouse_button_left, true);
     mouse_driver_input_button(mouse_button_right, true);
     EXPECT_EQ(mouse_driver_read().buttons, mouse_button_left | mouse_button_right);
@@ -73,7 +73,7 @@ TEST_F(mouse, both_buttons) {
     EXPECT_EQ(mouse_driver_read().buttons, mouse_button_right);
 }
 
-TEST_F(mouse, absent_mouse_is_reported) {
+TEST_F(mouse_driver, absent_mouse_is_reported) {
     mouse_driver_set_present(false);
     EXPECT_FALSE(mouse_driver_reset());
     mouse_driver_show();

@@ -61,7 +61,7 @@ std::string read_bytes(const fs::path& path) {
 
 constexpr char complete_question[] = "Analysis is complete. View the results on screen?";
 
-class AnalyzeCommand : public ::testing::Test {
+class analyze_command : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(start_scripted_input());
@@ -111,7 +111,7 @@ protected:
     static inline fs::path work;
 };
 
-TEST_F(AnalyzeCommand, AnUndefinedDesignIsRefusedWithTheBell) {
+TEST_F(analyze_command, an_undefined_design_is_refused_with_the_bell) {
     load_raised_face_example();
     design_defined = 0;
     analysis_mark = mark_bullet;
@@ -134,7 +134,7 @@ void break_three_rules() {
     flange_design.gasket_id = 9.0;
 }
 
-TEST_F(AnalyzeCommand, GeometryMessagesComeOneBoxAtATimeInRuleOrder) {
+TEST_F(analyze_command, geometry_messages_come_one_box_at_a_time_in_rule_order) {
     break_three_rules();
     analysis_mark = mark_bullet;
     analysis_results.W_op = 7.0;
@@ -155,7 +155,7 @@ TEST_F(AnalyzeCommand, GeometryMessagesComeOneBoxAtATimeInRuleOrder) {
     EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
 }
 
-TEST_F(AnalyzeCommand, CancelAtTheFirstMessageHidesTheRestAndTheRunStops) {
+TEST_F(analyze_command, cancel_at_the_first_message_hides_the_rest_and_the_run_stops) {
     break_three_rules();
     analysis_mark = mark_bullet;
     look([] { EXPECT_TRUE(box_shows("Error: Zero flange thickness.")); });
@@ -166,7 +166,7 @@ TEST_F(AnalyzeCommand, CancelAtTheFirstMessageHidesTheRestAndTheRunStops) {
     EXPECT_FALSE(fs::exists(work / "quenmar.tmp"));
 }
 
-TEST_F(AnalyzeCommand, ACompletedRunSetsTheBulletAndAsksToShowTheResults) {
+TEST_F(analyze_command, a_completed_run_sets_the_bullet_and_asks_to_show_the_results) {
     load_raised_face_example();
     const pixels desktop = snapshot();
     look([] {
@@ -183,7 +183,7 @@ TEST_F(AnalyzeCommand, ACompletedRunSetsTheBulletAndAsksToShowTheResults) {
 
 // Okay shows the report on the screen; the device is LPT1 afterwards,
 // with its mark in the device list, whatever was chosen before.
-TEST_F(AnalyzeCommand, OkayShowsTheReportAndLeavesTheDeviceLpt1) {
+TEST_F(analyze_command, okay_shows_the_report_and_leaves_the_device_lpt1) {
     for (const std::int16_t device : {3, 1, 2, 0}) {
         SCOPED_TRACE(device);
         load_raised_face_example();
@@ -214,7 +214,7 @@ TEST_F(AnalyzeCommand, OkayShowsTheReportAndLeavesTheDeviceLpt1) {
 }
 
 // A stop inside the analysis leaves the mark blank and asks nothing more.
-TEST_F(AnalyzeCommand, AnAnalysisThatStopsLeavesTheMarkBlank) {
+TEST_F(analyze_command, an_analysis_that_stops_leaves_the_mark_blank) {
     load_raised_face_example();
     flange_design.bolt_allowable_design = 0.0;
     analysis_mark = mark_bullet;
@@ -224,7 +224,7 @@ TEST_F(AnalyzeCommand, AnAnalysisThatStopsLeavesTheMarkBlank) {
     EXPECT_EQ(analysis_mark, mark_blank);
 }
 
-TEST_F(AnalyzeCommand, ABlindFlangeAsksTheHeadFactorAndRefusesOneOutOfRange) {
+TEST_F(analyze_command, a_blind_flange_asks_the_head_factor_and_refuses_one_out_of_range) {
     load_blind_flange_example();
     const pixels desktop = snapshot();
     look([] {
@@ -264,7 +264,7 @@ TEST_F(AnalyzeCommand, ABlindFlangeAsksTheHeadFactorAndRefusesOneOutOfRange) {
 }
 
 // The Run menu's " Analyze flange" and the calculator icon run the command.
-TEST_F(AnalyzeCommand, TheRunMenuAndTheCalculatorIconAnalyse) {
+TEST_F(analyze_command, the_run_menu_and_the_calculator_icon_analyse) {
     struct entry {
         const char* name;
         std::function<void()> choose;
@@ -300,7 +300,7 @@ std::string qmr_report(const fs::path& output) {
     return read_bytes(output);
 }
 
-TEST_F(AnalyzeCommand, ATypedDesignReportsAsQmrDoesForItsFile) {
+TEST_F(analyze_command, a_typed_design_reports_as_qmr_does_for_its_file) {
     // Raised face, integral, through the menus.
     alt('t');
     type("r");

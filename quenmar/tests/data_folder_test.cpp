@@ -21,7 +21,7 @@ struct candidates_case {
     std::vector<std::string> expected;
 };
 
-TEST(DataFolder, CandidatesAreTheInstalledFolderTheProgramsFolderThenTheDesktopsDataFolders) {
+TEST(data_folder, candidates_are_the_installed_folder_the_programs_folder_then_the_desktops_data_folders) {
     const std::vector<std::string> usual_xdg = {"/home/u/.local/share/quenmar", "/usr/local/share/quenmar",
                                                 "/usr/share/quenmar"};
     for (const candidates_case& c : std::vector<candidates_case>{
@@ -52,7 +52,7 @@ TEST(DataFolder, CandidatesAreTheInstalledFolderTheProgramsFolderThenTheDesktops
     }
 }
 
-TEST(DataFolder, ExecutableFolderIsThisTestsFolder) {
+TEST(data_folder, executable_folder_is_this_tests_folder) {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     ASSERT_GT(length, 0);
@@ -60,7 +60,7 @@ TEST(DataFolder, ExecutableFolderIsThisTestsFolder) {
     EXPECT_EQ(executable_folder(), fs::path(path).parent_path().string());
 }
 
-class DataFolderTree : public ::testing::Test {
+class data_folder_tree : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
@@ -76,31 +76,31 @@ protected:
     fs::path root_;
 };
 
-TEST_F(DataFolderTree, InstalledShareFolderComesFirst) {
+TEST_F(data_folder_tree, installed_share_folder_comes_first) {
     touch(root_ / "share" / "quenmar" / "help.ico");
     touch(root_ / "bin" / "help.ico");
     EXPECT_EQ(find_data_folder((root_ / "bin").string(), "help.ico"),
               (root_ / "share" / "quenmar").string());
 }
 
-TEST_F(DataFolderTree, BuildTreeUsesTheExecutableFolder) {
+TEST_F(data_folder_tree, build_tree_uses_the_executable_folder) {
     touch(root_ / "bin" / "help.ico");
     EXPECT_EQ(find_data_folder((root_ / "bin").string(), "help.ico"), (root_ / "bin").string());
 }
 
-TEST_F(DataFolderTree, ShareFolderWithoutTheFileIsPassedOver) {
+TEST_F(data_folder_tree, share_folder_without_the_file_is_passed_over) {
     fs::create_directories(root_ / "share" / "quenmar");
     touch(root_ / "bin" / "help.ico");
     EXPECT_EQ(find_data_folder((root_ / "bin").string(), "help.ico"), (root_ / "bin").string());
 }
 
-TEST_F(DataFolderTree, NothingFound) {
+TEST_F(data_folder_tree, nothing_found) {
     const scoped_env dirs("XDG_DATA_DIRS", (root_ / "none").string());
     const scoped_env data_home("XDG_DATA_HOME", (root_ / "none").string());
     EXPECT_EQ(find_data_folder((root_ / "bin").string(), "help.ico"), "");
 }
 
-TEST_F(DataFolderTree, TheDesktopsDataFoldersAreSearchedLast) {
+TEST_F(data_folder_tree, the_desktops_data_folders_are_searched_last) {
     touch(root_ / "xdg" / "quenmar" / "help.ico");
     const scoped_env dirs("XDG_DATA_DIRS", (root_ / "elsewhere").string() + ":" + (root_ / "xdg").string());
     const scoped_env data_home("XDG_DATA_HOME", (root_ / "none").string());

@@ -247,7 +247,7 @@ void expect_screen(const screen_layout& s, const std::vector<value_shown>& value
                       std::string(s.right - q - static_cast<int>(s.question.size()), ' '), 14, 12));
 }
 
-class DataScreens : public ::testing::Test {
+class data_screens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(start_scripted_input());
@@ -292,7 +292,7 @@ struct layout_case {
     std::vector<value_shown> values;  // in the order they are asked
 };
 
-TEST_F(DataScreens, EachScreenShowsItsLinesValuesAndPlaceholders) {
+TEST_F(data_screens, each_screen_shows_its_lines_values_and_placeholders) {
     const std::vector<layout_case> cases = {
         {"bolts", &bolts_layout, 2, 1,
          {bolt_count_shown, bolt_diameter_shown, bolt_length_shown, threaded_ends_shown,
@@ -345,7 +345,7 @@ TEST_F(DataScreens, EachScreenShowsItsLinesValuesAndPlaceholders) {
 
 // While a field is edited the typed characters stand over its value from
 // the field's column on, followed by the cursor.
-TEST_F(DataScreens, TypedCharactersEchoOverTheValue) {
+TEST_F(data_screens, typed_characters_echo_over_the_value) {
     type("25");
     look([] {
         EXPECT_TRUE(shows(9, 35, "25\x11", 8, 15));
@@ -366,7 +366,7 @@ struct typed_case {
     const char* shown;
 };
 
-TEST_F(DataScreens, TypedRealsAreStoredAndShownFormatted) {
+TEST_F(data_screens, typed_reals_are_stored_and_shown_formatted) {
     for (const typed_case c : {
              typed_case{"1e3", 1000.0, "     1000."},
              typed_case{"abc", 0.0, "        0."},
@@ -391,7 +391,7 @@ TEST_F(DataScreens, TypedRealsAreStoredAndShownFormatted) {
     }
 }
 
-TEST_F(DataScreens, AtMostNineCharactersForARealAndThreeForAnInteger) {
+TEST_F(data_screens, at_most_nine_characters_for_a_real_and_three_for_an_integer) {
     type("1234567890");  // the tenth is not taken
     enter();
     look([] { EXPECT_TRUE(shows(9, 35, "123456789.", 8, 15)); });
@@ -406,7 +406,7 @@ TEST_F(DataScreens, AtMostNineCharactersForARealAndThreeForAnInteger) {
     EXPECT_EQ(flange_design.bolt_count, 123);
 }
 
-TEST_F(DataScreens, TypedIntegersAreStoredAndShownFormatted) {
+TEST_F(data_screens, typed_integers_are_stored_and_shown_formatted) {
     struct integer_case {
         const char* typed;
         std::int16_t stored;
@@ -438,7 +438,7 @@ TEST_F(DataScreens, TypedIntegersAreStoredAndShownFormatted) {
 
 // A number beyond the range of a double would be stored as infinity: the
 // field keeps its value and the bell rings.
-TEST_F(DataScreens, ATypedRealTooLargeForADoubleKeepsTheOldValue) {
+TEST_F(data_screens, a_typed_real_too_large_for_a_double_keeps_the_old_value) {
     for (const char* typed : {"1e999", "-1e999", "1D400"}) {
         SCOPED_TRACE(typed);
         flange_design.pressure = 300.0;
@@ -464,7 +464,7 @@ TEST_F(DataScreens, ATypedRealTooLargeForADoubleKeepsTheOldValue) {
 
 // Nothing typed, Esc, the right button and a left click outside the field
 // keep the value; a left click inside the field does not end the entry.
-TEST_F(DataScreens, KeptAndCancelledEntriesKeepTheValue) {
+TEST_F(data_screens, kept_and_cancelled_entries_keep_the_value) {
     struct keep_case {
         const char* name;
         std::function<void()> input;
@@ -493,7 +493,7 @@ TEST_F(DataScreens, KeptAndCancelledEntriesKeepTheValue) {
 
 // --- the question ---------------------------------------------------------------
 
-TEST_F(DataScreens, EnterOnEveryFieldAndYesKeepsTheValuesButClearsTheResults) {
+TEST_F(data_screens, enter_on_every_field_and_yes_keeps_the_values_but_clears_the_results) {
     analysis_results.Sr_op = 12345.0;
     analysis_results.t_required_op[3] = 1.5;
     const flange_design_record before = flange_design;
@@ -507,7 +507,7 @@ TEST_F(DataScreens, EnterOnEveryFieldAndYesKeepsTheValuesButClearsTheResults) {
 }
 
 // Opening a screen clears the results before anything is typed.
-TEST_F(DataScreens, OpeningAScreenDiscardsTheAnalysis) {
+TEST_F(data_screens, opening_a_screen_discards_the_analysis) {
     analysis_results.W_op = 5.0;
     look([] {
         EXPECT_EQ(analysis_mark, mark_blank);
@@ -518,7 +518,7 @@ TEST_F(DataScreens, OpeningAScreenDiscardsTheAnalysis) {
     run(moment_screen);
 }
 
-TEST_F(DataScreens, EveryYesAndNoAnswer) {
+TEST_F(data_screens, every_yes_and_no_answer) {
     struct answer_case {
         const char* name;
         std::function<void()> answer;
@@ -562,7 +562,7 @@ TEST_F(DataScreens, EveryYesAndNoAnswer) {
 }
 
 // Keys that are no answer, and the right button, leave the question up.
-TEST_F(DataScreens, OtherKeysAndTheRightButtonAreIgnoredAtTheQuestion) {
+TEST_F(data_screens, other_keys_and_the_right_button_are_ignored_at_the_question) {
     enter();
     type("x");
     type(" ");
@@ -576,7 +576,7 @@ TEST_F(DataScreens, OtherKeysAndTheRightButtonAreIgnoredAtTheQuestion) {
 
 // "n" goes through every shown field again from the first, with the values
 // entered so far.
-TEST_F(DataScreens, NoRepeatsThePassFromTheFirstShownField) {
+TEST_F(data_screens, no_repeats_the_pass_from_the_first_shown_field) {
     set_sample_design(0, 0);
     type("30");  // flange_od
     enters(4);
@@ -598,7 +598,7 @@ TEST_F(DataScreens, NoRepeatsThePassFromTheFirstShownField) {
 
 // Values that only a design file can bring are shown without running over
 // the field.
-TEST_F(DataScreens, NotFiniteValuesFromADesignFileFitTheirFields) {
+TEST_F(data_screens, not_finite_values_from_a_design_file_fit_their_fields) {
     flange_design.bolt_diameter = std::numeric_limits<double>::quiet_NaN();
     flange_design.bolt_length = std::numeric_limits<double>::infinity();
     flange_design.bolt_area = -std::numeric_limits<double>::infinity();
@@ -615,7 +615,7 @@ TEST_F(DataScreens, NotFiniteValuesFromADesignFileFitTheirFields) {
 
 // --- the screens in a row and the list ---------------------------------------------
 
-TEST_F(DataScreens, EnterAllDataRunsTheSixScreensInOrder) {
+TEST_F(data_screens, enter_all_data_runs_the_six_screens_in_order) {
     set_sample_design(0, 0);
     struct step {
         const screen_layout* screen;
@@ -637,7 +637,7 @@ TEST_F(DataScreens, EnterAllDataRunsTheSixScreensInOrder) {
     EXPECT_TRUE(unchanged(desktop));
 }
 
-TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
+TEST_F(data_screens, modify_what_list_runs_the_chosen_screen) {
     struct modify_case {
         const char* key;
         const screen_layout* screen;
@@ -672,7 +672,7 @@ TEST_F(DataScreens, ModifyWhatListRunsTheChosenScreen) {
 }
 
 // The Modify menu's items and the modify icon reach the same screens.
-TEST_F(DataScreens, TheModifyMenuAndTheModifyIconOpenTheScreens) {
+TEST_F(data_screens, the_modify_menu_and_the_modify_icon_open_the_screens) {
     struct entry {
         const char* name;
         std::function<void()> choose;
@@ -699,7 +699,7 @@ TEST_F(DataScreens, TheModifyMenuAndTheModifyIconOpenTheScreens) {
     }
 }
 
-TEST_F(DataScreens, ModifyWhatListClosesOnAnythingElse) {
+TEST_F(data_screens, modify_what_list_closes_on_anything_else) {
     for (const std::function<void()>& input : std::vector<std::function<void()>>{
              [] { esc(); }, [] { type("z"); }, [] { click_cell(25, 20); }, [] { key({0, 75}); }}) {
         const pixels desktop = screen_pixels();
@@ -714,7 +714,7 @@ TEST_F(DataScreens, ModifyWhatListClosesOnAnythingElse) {
 
 // --- the head attachment factor -----------------------------------------------------
 
-TEST_F(DataScreens, HeadFactorWindowShowsTheCurrentValueAndTakesANewOne) {
+TEST_F(data_screens, head_factor_window_shows_the_current_value_and_takes_a_new_one) {
     const pixels desktop = screen_pixels();
     look([] {
         EXPECT_TRUE(shows(9, 36, "\x11", 8, 15));

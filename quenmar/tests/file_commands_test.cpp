@@ -75,7 +75,7 @@ void keep_every_value(probe_backend& p, std::vector<std::string>& titles,
 
 probe_backend& tab(probe_backend& p) { return p.key(9, 15); }
 
-class file_commands_test : public ::testing::Test {
+class file_commands : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -125,7 +125,7 @@ protected:
     std::vector<std::uint8_t> desktop;
 };
 
-TEST_F(file_commands_test, save_as_dialog_writes_the_named_file) {
+TEST_F(file_commands, save_as_dialog_writes_the_named_file) {
     load_raised_face_example();
     probe->check([] {
              EXPECT_EQ(text_mismatch(7, 6, "Save Flange Description", 0, 7, true), "");
@@ -153,7 +153,7 @@ TEST_F(file_commands_test, save_as_dialog_writes_the_named_file) {
     expect_desktop_below_the_title();
 }
 
-TEST_F(file_commands_test, save_as_keeps_the_typed_name_and_cuts_it_at_eight) {
+TEST_F(file_commands, save_as_keeps_the_typed_name_and_cuts_it_at_eight) {
     struct case_ {
         const char* typed;
         const char* saved_as;
@@ -172,7 +172,7 @@ TEST_F(file_commands_test, save_as_keeps_the_typed_name_and_cuts_it_at_eight) {
     }
 }
 
-TEST_F(file_commands_test, save_as_cancelled_at_the_name_forgets_the_name) {
+TEST_F(file_commands, save_as_cancelled_at_the_name_forgets_the_name) {
     std::snprintf(design_file_name, design_file_name_size, "%s", "OLD.qmr");
     std::snprintf(title_text, title_text_size, "%s", " QUENMAR v4.01 - OLD.qmr ");
     draw_title_row();
@@ -198,7 +198,7 @@ TEST_F(file_commands_test, save_as_cancelled_at_the_name_forgets_the_name) {
     save_command();
 }
 
-TEST_F(file_commands_test, an_empty_description_names_the_design_without_writing_it) {
+TEST_F(file_commands, an_empty_description_names_the_design_without_writing_it) {
     std::snprintf(description, description_size, "%s", "the old description");
     probe->type("LATER").enter().enter();
     save_as_command();
@@ -218,7 +218,7 @@ TEST_F(file_commands_test, an_empty_description_names_the_design_without_writing
     EXPECT_EQ(title_row(), " QUENMAR v4.01 - LATER.qmr ");
 }
 
-TEST_F(file_commands_test, save_with_a_name_replaces_the_file_and_changes_nothing_else) {
+TEST_F(file_commands, save_with_a_name_replaces_the_file_and_changes_nothing_else) {
     std::ofstream("KEEP.qmr") << "an older file of the same name";
     std::snprintf(design_file_name, design_file_name_size, "%s", "KEEP.qmr");
     std::snprintf(description, description_size, "%s", "kept");
@@ -232,7 +232,7 @@ TEST_F(file_commands_test, save_with_a_name_replaces_the_file_and_changes_nothin
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "no dialog, the title unchanged";
 }
 
-TEST_F(file_commands_test, a_name_the_file_system_refuses_shows_the_save_error) {
+TEST_F(file_commands, a_name_the_file_system_refuses_shows_the_save_error) {
     probe->type("no/dir").enter().type("d").enter();
     save_as_command();
     EXPECT_STREQ(design_file_name, "no/dir.qmr");
@@ -240,7 +240,7 @@ TEST_F(file_commands_test, a_name_the_file_system_refuses_shows_the_save_error) 
     EXPECT_TRUE(fs::is_empty(root));
 }
 
-TEST_F(file_commands_test, file_menu_and_save_icon_run_the_commands) {
+TEST_F(file_commands, file_menu_and_save_icon_run_the_commands) {
     const auto save_as_shown = [] {
         EXPECT_EQ(text_mismatch(9, 7, "Enter name of file:", 15, 3), "");
     };
@@ -265,7 +265,7 @@ TEST_F(file_commands_test, file_menu_and_save_icon_run_the_commands) {
 
 // --- New -------------------------------------------------------------------
 
-TEST_F(file_commands_test, new_cancelled_at_the_flange_type_leaves_an_empty_design) {
+TEST_F(file_commands, new_cancelled_at_the_flange_type_leaves_an_empty_design) {
     load_raised_face_example();
     std::snprintf(design_file_name, design_file_name_size, "%s", "OLD.qmr");
     set_flange_type(2);
@@ -290,7 +290,7 @@ TEST_F(file_commands_test, new_cancelled_at_the_flange_type_leaves_an_empty_desi
                                                     "ERROR: cannot proceed with analysis. Invalid data.")});
 }
 
-TEST_F(file_commands_test, new_for_each_type_asks_the_category_only_for_flanges) {
+TEST_F(file_commands, new_for_each_type_asks_the_category_only_for_flanges) {
     struct case_ {
         const char* what;
         const char* type_key;
@@ -333,7 +333,7 @@ TEST_F(file_commands_test, new_for_each_type_asks_the_category_only_for_flanges)
     }
 }
 
-TEST_F(file_commands_test, new_ends_where_it_is_cancelled) {
+TEST_F(file_commands, new_ends_where_it_is_cancelled) {
     struct case_ {
         const char* what;
         std::function<void(probe_backend&, std::vector<std::string>&)> input;
@@ -380,7 +380,7 @@ TEST_F(file_commands_test, new_ends_where_it_is_cancelled) {
 
 fs::path example(const char* name) { return fs::path(QUENMAR_SOURCE_DIR) / "examples" / name; }
 
-TEST_F(file_commands_test, open_loads_the_chosen_file_and_opens_the_preview) {
+TEST_F(file_commands, open_loads_the_chosen_file_and_opens_the_preview) {
     fs::copy_file(example("raised_face_integral.qmr"), "RFINT.qmr");
     std::snprintf(description, description_size, "%s", "before");
     external_moment = 1000;
@@ -404,7 +404,7 @@ TEST_F(file_commands_test, open_loads_the_chosen_file_and_opens_the_preview) {
 // A design file named on the command line is opened as a file chosen in
 // the selector: its folder becomes current and the title shows its bare
 // name; one that cannot be read says so in the program's own box.
-TEST_F(file_commands_test, a_design_file_named_at_start_opens_as_a_chosen_one) {
+TEST_F(file_commands, a_design_file_named_at_start_opens_as_a_chosen_one) {
     fs::create_directory("designs");
     fs::copy_file(example("raised_face_integral.qmr"), "designs/RF Int.qmr");
     fs::copy_file(example("blind_flange.qmr"), "cover.qmr");
@@ -456,7 +456,7 @@ TEST_F(file_commands_test, a_design_file_named_at_start_opens_as_a_chosen_one) {
     }
 }
 
-TEST_F(file_commands_test, open_reaches_a_file_through_the_subdirectory_list) {
+TEST_F(file_commands, open_reaches_a_file_through_the_subdirectory_list) {
     fs::create_directory("designs");
     fs::copy_file(example("blind_flange.qmr"), "designs/Blind Cover.qmr");
     tab(*probe).down().enter();  // "..", "designs"
@@ -474,7 +474,7 @@ TEST_F(file_commands_test, open_reaches_a_file_through_the_subdirectory_list) {
     EXPECT_EQ(contents(root / "designs" / "Blind Cover.qmr"), contents(example("blind_flange.qmr")));
 }
 
-TEST_F(file_commands_test, a_cancelled_open_changes_nothing) {
+TEST_F(file_commands, a_cancelled_open_changes_nothing) {
     fs::create_directory("sub");
     fs::copy_file(example("raised_face_loose.qmr"), "sub/other.qmr");
     load_raised_face_example();
@@ -511,7 +511,7 @@ TEST_F(file_commands_test, a_cancelled_open_changes_nothing) {
     close_preview();
 }
 
-TEST_F(file_commands_test, open_of_a_file_that_is_no_design_file) {
+TEST_F(file_commands, open_of_a_file_that_is_no_design_file) {
     std::ofstream("notes.txt") << "not a design";
     load_raised_face_example();
     boxes.answers = {'O', 'O', 'O', 'O'};
@@ -531,7 +531,7 @@ TEST_F(file_commands_test, open_of_a_file_that_is_no_design_file) {
                          }));
 }
 
-TEST_F(file_commands_test, a_long_name_is_cut_in_the_title_only) {
+TEST_F(file_commands, a_long_name_is_cut_in_the_title_only) {
     const std::string name = "a_design_file_name_of_forty_characters.q";
     ASSERT_EQ(name.size(), 40u);
     fs::copy_file(example("flat_face_integral.qmr"), name);
@@ -545,7 +545,7 @@ TEST_F(file_commands_test, a_long_name_is_cut_in_the_title_only) {
     EXPECT_EQ(boxes.log, std::vector<shown>{message(bell::none, "File " + name + " successfully saved!")});
 }
 
-TEST_F(file_commands_test, open_menu_entry_and_icon_run_the_selector) {
+TEST_F(file_commands, open_menu_entry_and_icon_run_the_selector) {
     for (const auto& choose : std::vector<std::function<void(probe_backend&)>>{
              [](probe_backend& p) { p.alt('F').type("o"); },
              [](probe_backend& p) { p.click(6, 76); },
@@ -558,7 +558,7 @@ TEST_F(file_commands_test, open_menu_entry_and_icon_run_the_selector) {
 
 // --- the state each command leaves -----------------------------------------
 
-TEST_F(file_commands_test, state_after_each_command) {
+TEST_F(file_commands, state_after_each_command) {
     fs::copy_file(example("flat_face_lap_joint.qmr"), "D.qmr");
     std::ofstream("notes.txt") << "not a design";
     const std::string design_before = contents("D.qmr");

@@ -18,7 +18,7 @@ void* failing_source(std::size_t bytes) {
     return obtain_zeroed_buffer(bytes);
 }
 
-class Globals : public ::testing::Test {
+class globals : public ::testing::Test {
 protected:
     void SetUp() override {
         blocks_handed_out = 0;
@@ -48,7 +48,7 @@ void expect_all_null() {
 
 }  // namespace
 
-TEST_F(Globals, AllBuffersObtainedZeroFilled) {
+TEST_F(globals, all_buffers_obtained_zero_filled) {
     ASSERT_EQ(allocate_globals(), 1);
     // Five text buffers, the message table and its ten blocks.
     EXPECT_EQ(blocks_handed_out, 16);
@@ -75,7 +75,7 @@ TEST_F(Globals, AllBuffersObtainedZeroFilled) {
 
 // Every block that can fail: the buffers obtained before it are freed (the
 // sanitizer run reports any that leak) and nothing is left behind.
-TEST_F(Globals, AnyFailedBlockFreesTheOthers) {
+TEST_F(globals, any_failed_block_frees_the_others) {
     for (int fail_at = 0; fail_at < 16; ++fail_at) {
         SCOPED_TRACE(::testing::Message() << "block " << fail_at << " fails");
         blocks_handed_out = 0;
@@ -86,7 +86,7 @@ TEST_F(Globals, AnyFailedBlockFreesTheOthers) {
     }
 }
 
-TEST_F(Globals, ReleaseTwiceIsHarmless) {
+TEST_F(globals, release_twice_is_harmless) {
     ASSERT_EQ(allocate_globals(), 1);
     release_globals();
     release_globals();

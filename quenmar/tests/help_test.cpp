@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class help_test : public ::testing::Test {
+class help : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -71,20 +71,20 @@ protected:
     std::vector<std::uint8_t> desktop;
 };
 
-TEST_F(help_test, found_only_on_path) {
+TEST_F(help, found_only_on_path) {
     write_help(root / "bin", "Help from PATH");
     expect_help("Help from PATH");
     help_command();
 }
 
-TEST_F(help_test, the_current_directory_comes_before_path) {
+TEST_F(help, the_current_directory_comes_before_path) {
     write_help(root / "bin", "Help from PATH");
     write_help(root / "work", "Help from here");
     expect_help("Help from here");
     help_command();
 }
 
-TEST_F(help_test, none_anywhere) {
+TEST_F(help, none_anywhere) {
     probe->check([] { EXPECT_TRUE(screen_shows_text("Unable to find file QUENMAR.HLP!")); }).enter();
     help_command();
 }
@@ -92,7 +92,7 @@ TEST_F(help_test, none_anywhere) {
 // Only a regular file is the help file: a directory, a FIFO or a device of
 // that name in the current directory is passed over, and the search goes on
 // along PATH.
-TEST_F(help_test, anything_but_a_regular_file_is_passed_over) {
+TEST_F(help, anything_but_a_regular_file_is_passed_over) {
     write_help(root / "bin", "Help from PATH");
     const fs::path here = root / "work" / "quenmar.hlp";
     const std::vector<std::function<void()>> arrangements = {
@@ -110,7 +110,7 @@ TEST_F(help_test, anything_but_a_regular_file_is_passed_over) {
 
 // A current directory that has been removed under the program: the help
 // file is still found along PATH.
-TEST_F(help_test, found_from_a_removed_current_directory) {
+TEST_F(help, found_from_a_removed_current_directory) {
     write_help(root / "bin", "Help from PATH");
     fs::create_directory(root / "work" / "gone");
     fs::current_path(root / "work" / "gone");
@@ -120,7 +120,7 @@ TEST_F(help_test, found_from_a_removed_current_directory) {
     fs::current_path(root / "work");
 }
 
-TEST_F(help_test, f1_the_about_box_and_the_icon_lead_to_help) {
+TEST_F(help, f1_the_about_box_and_the_icon_lead_to_help) {
     write_help(root / "bin", "Help from PATH");
     // The menu bar, as the main loop draws it, is part of the screen here.
     last_bar = nullptr;

@@ -32,7 +32,7 @@ const char* const icon_names[9] = {"help", "open", "save", "calc", "print",
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-class Install : public ::testing::Test {
+class install : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("quenmar_install_test_" + std::to_string(getpid()));
@@ -51,7 +51,7 @@ protected:
 };
 
 // One test, so that one installation serves all its checks.
-TEST_F(Install, ProgramsIconsAndDesktopEntryAndTheInstalledProgramFindsItsIcons) {
+TEST_F(install, programs_icons_and_desktop_entry_and_the_installed_program_finds_its_icons) {
     for (const char* program : {"quenmar", "qmr", "kettro"}) {
         SCOPED_TRACE(program);
         const fs::path file = prefix_ / "bin" / program;

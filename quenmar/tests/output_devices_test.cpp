@@ -80,7 +80,7 @@ public:
 constexpr bios_key enter_key{13, 28};
 constexpr bios_key x_key{'x', 45};
 
-class output_devices_test : public ::testing::Test {
+class output_devices : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -153,7 +153,7 @@ protected:
     std::vector<std::string> counts;
 };
 
-TEST_F(output_devices_test, the_list_marks_the_chosen_device_alone) {
+TEST_F(output_devices, the_list_marks_the_chosen_device_alone) {
     struct case_ {
         char key;
         std::int16_t code;
@@ -189,7 +189,7 @@ TEST_F(output_devices_test, the_list_marks_the_chosen_device_alone) {
     EXPECT_EQ(output_device_marks[2], mark_bullet);
 }
 
-TEST_F(output_devices_test, esc_at_the_print_icon_sends_nothing) {
+TEST_F(output_devices, esc_at_the_print_icon_sends_nothing) {
     scoped_env printer("QUENMAR_PRINTER", (root / "printer.out").string());
     probe->esc();
     print_command();
@@ -198,7 +198,7 @@ TEST_F(output_devices_test, esc_at_the_print_icon_sends_nothing) {
     EXPECT_TRUE(boxes.log.empty());
 }
 
-TEST_F(output_devices_test, the_printer_gets_the_report_with_lf_line_ends) {
+TEST_F(output_devices, the_printer_gets_the_report_with_lf_line_ends) {
     scoped_env printer("QUENMAR_PRINTER", (root / "printer.out").string());
     watch_status(20, 53);
     okay_printer_online();
@@ -212,7 +212,7 @@ TEST_F(output_devices_test, the_printer_gets_the_report_with_lf_line_ends) {
     EXPECT_TRUE(boxes.log.empty());
 }
 
-TEST_F(output_devices_test, cancel_at_the_online_question_sends_nothing) {
+TEST_F(output_devices, cancel_at_the_online_question_sends_nothing) {
     scoped_env printer("QUENMAR_PRINTER", (root / "printer.out").string());
     probe->key('c', 0x2E);
     print_report();
@@ -220,7 +220,7 @@ TEST_F(output_devices_test, cancel_at_the_online_question_sends_nothing) {
     EXPECT_EQ(contents(root / "quenmar.tmp"), with_cr_lf(report));
 }
 
-TEST_F(output_devices_test, a_print_command_gets_the_report_and_retry_sends_it_again) {
+TEST_F(output_devices, a_print_command_gets_the_report_and_retry_sends_it_again) {
     // The job fails the first time and works the second.
     script("flaky-job", "cat >> job.out; if [ -e failed-once ]; then exit 0; fi; touch failed-once; exit 1");
     scoped_env printer("QUENMAR_PRINTER", "|flaky-job");
@@ -241,7 +241,7 @@ TEST_F(output_devices_test, a_print_command_gets_the_report_and_retry_sends_it_a
     print_report();
 }
 
-TEST_F(output_devices_test, a_missing_printer_is_not_ready_at_once) {
+TEST_F(output_devices, a_missing_printer_is_not_ready_at_once) {
     ASSERT_EQ(::mkfifo((root / "lp0").c_str(), 0600), 0);  // nobody reads it
     for (const std::string& setting : {(root / "lp0").string(), std::string("|no-such-print-queue")}) {
         scoped_env printer("QUENMAR_PRINTER", setting);
@@ -258,7 +258,7 @@ TEST_F(output_devices_test, a_missing_printer_is_not_ready_at_once) {
     }
 }
 
-TEST_F(output_devices_test, a_key_stops_the_copy_before_the_next_line) {
+TEST_F(output_devices, a_key_stops_the_copy_before_the_next_line) {
     scoped_env printer("QUENMAR_PRINTER", (root / "printer.out").string());
     // The key comes a few lines into the copy; the counter is read at every
     // look for input, so the last reading is the one that saw the key.
@@ -283,7 +283,7 @@ TEST_F(output_devices_test, a_key_stops_the_copy_before_the_next_line) {
     EXPECT_EQ(keyboard_queued(), 1) << "the key is left for the menu bar";
 }
 
-TEST_F(output_devices_test, a_key_typed_ahead_stops_a_printer_copy_but_not_a_serial_one) {
+TEST_F(output_devices, a_key_typed_ahead_stops_a_printer_copy_but_not_a_serial_one) {
     // Okay and an extra key arrive together.
     const auto okay_and_x = [this] {
         probe->check([] {
@@ -333,7 +333,7 @@ TEST_F(output_devices_test, a_key_typed_ahead_stops_a_printer_copy_but_not_a_ser
     EXPECT_EQ(after.c_oflag, before.c_oflag) << "the terminal's settings are back";
 }
 
-TEST_F(output_devices_test, a_disk_file_gets_cr_lf_lines) {
+TEST_F(output_devices, a_disk_file_gets_cr_lf_lines) {
     set_output_device(device_disk_file);
     watch_status(29, 63);
     probe->check([] {
@@ -356,7 +356,7 @@ TEST_F(output_devices_test, a_disk_file_gets_cr_lf_lines) {
     EXPECT_EQ(contents(root / "old.txt"), with_cr_lf(report));
 }
 
-TEST_F(output_devices_test, no_name_at_the_print_file_prompt_creates_nothing) {
+TEST_F(output_devices, no_name_at_the_print_file_prompt_creates_nothing) {
     set_output_device(device_disk_file);
     probe->esc();
     print_report();
@@ -368,7 +368,7 @@ TEST_F(output_devices_test, no_name_at_the_print_file_prompt_creates_nothing) {
     EXPECT_TRUE(names.empty()) << names.size() << " files made, the first " << names[0];
 }
 
-TEST_F(output_devices_test, a_disk_file_that_fails_says_so) {
+TEST_F(output_devices, a_disk_file_that_fails_says_so) {
     set_output_device(device_disk_file);
     // quenmar.tmp under other names: a link, and another name of the file.
     probe->esc();
@@ -402,7 +402,7 @@ TEST_F(output_devices_test, a_disk_file_that_fails_says_so) {
 
 // The open design file is refused as quenmar.tmp is, under every name
 // that reaches it: the copy would turn the design into a report.
-TEST_F(output_devices_test, the_open_design_file_is_never_the_print_file) {
+TEST_F(output_devices, the_open_design_file_is_never_the_print_file) {
     set_output_device(device_disk_file);
     int error = 0;
     ASSERT_TRUE(write_design_image("a.qmr", current_design_image(), error)) << error;
@@ -431,7 +431,7 @@ TEST_F(output_devices_test, the_open_design_file_is_never_the_print_file) {
 
 // A name the user types may be a FIFO that nobody reads: opening it must not
 // wait for a reader, or the program would freeze at the prompt's Enter.
-TEST_F(output_devices_test, a_disk_file_that_is_a_fifo_without_a_reader_is_not_ready_at_once) {
+TEST_F(output_devices, a_disk_file_that_is_a_fifo_without_a_reader_is_not_ready_at_once) {
     set_output_device(device_disk_file);
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
     probe->type("pipe")
@@ -463,7 +463,7 @@ TEST_F(output_devices_test, a_disk_file_that_is_a_fifo_without_a_reader_is_not_r
 // be composed: a device that is not ready, at once, then the report's own
 // failure.  With a reader (that reads nothing), the report waits in the
 // FIFO and the copy takes it from there without waiting for a writer.
-TEST_F(output_devices_test, a_report_file_that_is_a_fifo_is_never_waited_for) {
+TEST_F(output_devices, a_report_file_that_is_a_fifo_is_never_waited_for) {
     ASSERT_EQ(::mkfifo("quenmar.tmp", 0600), 0);
     set_output_device(device_disk_file);
     probe->check([] {
@@ -502,7 +502,7 @@ TEST_F(output_devices_test, a_report_file_that_is_a_fifo_is_never_waited_for) {
     EXPECT_TRUE(fs::is_fifo(root / "quenmar.tmp"));
 }
 
-TEST_F(output_devices_test, the_screen_shows_the_report_in_the_viewer) {
+TEST_F(output_devices, the_screen_shows_the_report_in_the_viewer) {
     probe->key('s', 0x1F)
         .check([] {
             EXPECT_EQ(cells_text(7, 4, 62), "A.S.M.E. BOILER AND PRESSURE VESSEL CODE, SECTION VIII, DIV. 1");
@@ -513,7 +513,7 @@ TEST_F(output_devices_test, the_screen_shows_the_report_in_the_viewer) {
     EXPECT_EQ(flange_design.output_device, device_screen);
 }
 
-TEST_F(output_devices_test, no_analysis_no_report) {
+TEST_F(output_devices, no_analysis_no_report) {
     analysis_mark = mark_blank;
     scoped_env printer("QUENMAR_PRINTER", (root / "printer.out").string());
     print_report();

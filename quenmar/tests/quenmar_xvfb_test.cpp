@@ -107,7 +107,7 @@ bool read_icon_picture(const fs::path& file, std::array<std::array<int, 32>, 32>
     return true;
 }
 
-class QuenmarUnderXvfb : public ::testing::Test {
+class quenmar_xvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("quenmar_xvfb_test_" + std::to_string(getpid()));
@@ -296,7 +296,7 @@ protected:
     int top_ = 0;
 };
 
-TEST_F(QuenmarUnderXvfb, DesktopTypeMenuThenExitCancelledAndConfirmed) {
+TEST_F(quenmar_xvfb, desktop_type_menu_then_exit_cancelled_and_confirmed) {
     start_and_focus(folder_);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -410,7 +410,7 @@ TEST_F(QuenmarUnderXvfb, DesktopTypeMenuThenExitCancelledAndConfirmed) {
 // design file by running the entry's Exec line with %f replaced by the
 // file's path, the program found along PATH, in whatever directory the
 // desktop is in.  The design opens as File > Open opens it.
-TEST_F(QuenmarUnderXvfb, TheDesktopEntrysCommandOpensTheDesignFileItIsGiven) {
+TEST_F(quenmar_xvfb, the_desktop_entrys_command_opens_the_design_file_it_is_given) {
     const fs::path prefix = folder_ / "prefix";
     const std::string install = std::string("'") + QUENMAR_CMAKE_COMMAND + "' --install '" + QUENMAR_BINARY_DIR +
                                 "' --prefix '" + prefix.string() + "' > '" + (folder_ / "install.log").string() +
@@ -451,7 +451,7 @@ TEST_F(QuenmarUnderXvfb, TheDesktopEntrysCommandOpensTheDesignFileItIsGiven) {
 // typed into the data screens with the worked example's values, saved,
 // analysed, viewed and printed to a disk file; then, in a second run
 // started in another directory, opened again through the file selector.
-TEST_F(QuenmarUnderXvfb, ASittingFromANewDesignToItsPrintedReportThenOpenedAgain) {
+TEST_F(quenmar_xvfb, a_sitting_from_a_new_design_to_its_printed_report_then_opened_again) {
     start_and_focus(folder_);
     ASSERT_FALSE(HasFatalFailure());
     const auto failing = [&](const char* what) {

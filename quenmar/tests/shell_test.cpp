@@ -87,7 +87,7 @@ struct start_state {
 };
 start_state at_start;
 
-class Shell : public ::testing::Test {
+class shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(start_scripted_input());
@@ -150,7 +150,7 @@ protected:
 
 // --- the desktop -----------------------------------------------------------
 
-TEST_F(Shell, StartUpShowsTheDesktopWithEveryMarkClear) {
+TEST_F(shell, start_up_shows_the_desktop_with_every_mark_clear) {
     EXPECT_EQ(at_start.title, " QUENMAR v4.01 ");
     EXPECT_EQ(differing_pixels(at_start.screen, snapshot()), 0)
         << "the start-up desktop differs from the one the tests begin with";
@@ -167,7 +167,7 @@ TEST_F(Shell, StartUpShowsTheDesktopWithEveryMarkClear) {
 
 // The file commands rewrite the title and repaint the row; a later repaint
 // of the desktop keeps their title.
-TEST_F(Shell, DesktopShowsTheTitleItIsGiven) {
+TEST_F(shell, desktop_shows_the_title_it_is_given) {
     std::snprintf(title_text, title_text_size, "%s", " QUENMAR v4.01 - FLANGE1.QMR ");
     draw_desktop();
     // 29 characters centred on column 40 start at column 26.
@@ -181,7 +181,7 @@ TEST_F(Shell, DesktopShowsTheTitleItIsGiven) {
     EXPECT_EQ(surface_cell_at(0, 53).ch, 177);
 }
 
-TEST_F(Shell, TitleRowShowsTheTitleCentredOnThePattern) {
+TEST_F(shell, title_row_shows_the_title_centred_on_the_pattern) {
     // 15 characters centred on column 40 start at column 33.
     EXPECT_EQ(headless_text(1, 33, 15), " QUENMAR v4.01 ");
     for (int col : {33, 40, 47}) {
@@ -201,7 +201,7 @@ TEST_F(Shell, TitleRowShowsTheTitleCentredOnThePattern) {
     }
 }
 
-TEST_F(Shell, DesktopLayout) {
+TEST_F(shell, desktop_layout) {
     esc();
     EXPECT_EQ(turn(), 27);  // Esc at the bar is handed back
 
@@ -298,7 +298,7 @@ void expect_menu_open(const menu_case& m) {
     EXPECT_EQ(surface_pixel(8 * m.right_col, 16 * 3 + 8), 7) << "the work area right of it";
 }
 
-TEST_F(Shell, EveryMenuOpensByKeyboardWithAllItsItems) {
+TEST_F(shell, every_menu_opens_by_keyboard_with_all_its_items) {
     esc();
     turn();  // the bar is drawn
     for (const menu_case& m : menu_cases()) {
@@ -312,7 +312,7 @@ TEST_F(Shell, EveryMenuOpensByKeyboardWithAllItsItems) {
     }
 }
 
-TEST_F(Shell, EveryMenuOpensByMouse) {
+TEST_F(shell, every_menu_opens_by_mouse) {
     esc();
     turn();  // the bar is drawn
     for (const menu_case& m : menu_cases()) {
@@ -326,7 +326,7 @@ TEST_F(Shell, EveryMenuOpensByMouse) {
     }
 }
 
-TEST_F(Shell, ClicksOnTheBarOutsideTitlesDoNothing) {
+TEST_F(shell, clicks_on_the_bar_outside_titles_do_nothing) {
     esc();
     turn();
     for (const int col : {7, 22, 40, 76, 79}) {
@@ -347,7 +347,7 @@ TEST_F(Shell, ClicksOnTheBarOutsideTitlesDoNothing) {
 // column beside the icons is one ignored click: the turn ends with its
 // release, not with the button still down (the loop would spin while the
 // button is held).
-TEST_F(Shell, AClickOnNothingEndsWithItsRelease) {
+TEST_F(shell, a_click_on_nothing_ends_with_its_release) {
     esc();
     turn();
     struct held_case { const char* name; int x, y; bool right; };
@@ -380,7 +380,7 @@ TEST_F(Shell, AClickOnNothingEndsWithItsRelease) {
 
 // --- Type and Category -----------------------------------------------------
 
-TEST_F(Shell, TypeBulletMovesAndClearsTheAnalysis) {
+TEST_F(shell, type_bullet_moves_and_clears_the_analysis) {
     struct type_case { char letter; std::int16_t code; int row; };
     category_mark[1] = mark_bullet;
     flange_design.flange_category = 2;
@@ -415,7 +415,7 @@ TEST_F(Shell, TypeBulletMovesAndClearsTheAnalysis) {
     }
 }
 
-TEST_F(Shell, CategoryBulletMovesAndLeavesTheType) {
+TEST_F(shell, category_bullet_moves_and_leaves_the_type) {
     type_mark[2] = mark_bullet;
     flange_design.flange_type = 2;
     for (const std::int16_t k : {2, 3, 1}) {
@@ -446,7 +446,7 @@ TEST_F(Shell, CategoryBulletMovesAndLeavesTheType) {
 
 // A type or category from a damaged design file marks no item and writes
 // nothing beside the marks.
-TEST_F(Shell, OutOfRangeTypeAndCategoryMarkNothing) {
+TEST_F(shell, out_of_range_type_and_category_mark_nothing) {
     type_mark[1] = mark_bullet;
     category_mark[0] = mark_bullet;
     set_flange_type(7);
@@ -460,7 +460,7 @@ TEST_F(Shell, OutOfRangeTypeAndCategoryMarkNothing) {
     EXPECT_EQ(preview_mark, mark_blank);
 }
 
-TEST_F(Shell, RunMenuShowsTheAnalysisMark) {
+TEST_F(shell, run_menu_shows_the_analysis_mark) {
     analysis_mark = mark_bullet;
     alt('r');
     look([] {
@@ -503,7 +503,7 @@ const std::vector<exit_path>& exit_paths() {
     return paths;
 }
 
-TEST_F(Shell, ExitCancelledFromEveryPathChangesNothing) {
+TEST_F(shell, exit_cancelled_from_every_path_changes_nothing) {
     esc();
     turn();
     type_mark[2] = mark_bullet;
@@ -525,7 +525,7 @@ TEST_F(Shell, ExitCancelledFromEveryPathChangesNothing) {
 
 // An open preview window is closed before the question, and stays closed
 // when the exit is cancelled: its place is plain work area again.
-TEST_F(Shell, ExitQuestionClosesAnOpenPreviewFirst) {
+TEST_F(shell, exit_question_closes_an_open_preview_first) {
     esc();
     turn();
     const pixels desktop = snapshot();
@@ -549,7 +549,7 @@ TEST_F(Shell, ExitQuestionClosesAnOpenPreviewFirst) {
     EXPECT_EQ(differing_pixels(desktop, snapshot()), 0);
 }
 
-TEST_F(Shell, ExitIconStaysPressedWhileTheQuestionIsShown) {
+TEST_F(shell, exit_icon_stays_pressed_while_the_question_is_shown) {
     const icon& exit_icon = icon_bar[7];
     click(600, 280, [&exit_icon] {
         return pixels_unlike(icon_picture(exit_icon.file_name, 1), 592, 272) == 0;
@@ -572,7 +572,7 @@ void record_final_directory() {
     if (getcwd(path, sizeof path) != nullptr) out << path;
 }
 
-TEST_F(Shell, ExitConfirmedFromEveryPathEndsWithStatusZeroInTheStartDirectory) {
+TEST_F(shell, exit_confirmed_from_every_path_ends_with_status_zero_in_the_start_directory) {
     final_directory_file = std::filesystem::temp_directory_path() /
                            ("quenmar_shell_test_cwd_" + std::to_string(getpid()));
     const std::vector<std::function<void()>> answers = {
@@ -619,7 +619,7 @@ void expect_about_box() {
     EXPECT_EQ(surface_pixel(8 * 61, 16 * 23 - 1), 7);
 }
 
-TEST_F(Shell, AboutBoxFromTheRunMenuPassesItsClosingKeyToTheBar) {
+TEST_F(shell, about_box_from_the_run_menu_passes_its_closing_key_to_the_bar) {
     esc();
     turn();
     const pixels before = snapshot();
@@ -633,7 +633,7 @@ TEST_F(Shell, AboutBoxFromTheRunMenuPassesItsClosingKeyToTheBar) {
     EXPECT_EQ(turn(), 27);
 }
 
-TEST_F(Shell, AboutBoxClosedWithAltXGoesOnToTheExitQuestion) {
+TEST_F(shell, about_box_closed_with_alt_x_goes_on_to_the_exit_question) {
     alt('r');
     type('q');
     look(expect_about_box);
@@ -644,7 +644,7 @@ TEST_F(Shell, AboutBoxClosedWithAltXGoesOnToTheExitQuestion) {
     EXPECT_EQ(turn(), 301);
 }
 
-TEST_F(Shell, AboutIconOpensTheAboutBox) {
+TEST_F(shell, about_icon_opens_the_about_box) {
     click(600, 350);
     look(expect_about_box);
     esc();
@@ -654,7 +654,7 @@ TEST_F(Shell, AboutIconOpensTheAboutBox) {
 
 // --- the icon column's hit test --------------------------------------------
 
-TEST_F(Shell, IconHitTestEdges) {
+TEST_F(shell, icon_hit_test_edges) {
     esc();
     turn();
     struct hit_case {
@@ -708,7 +708,7 @@ TEST_F(Shell, IconHitTestEdges) {
 
 // Started where no icon file can be found, the program shows empty icon
 // squares (the column's pattern), and the squares still run their commands.
-TEST_F(Shell, MissingIconFilesLeaveEmptySquaresThatStillWork) {
+TEST_F(shell, missing_icon_files_leave_empty_squares_that_still_work) {
     const std::string folder = icon_folder;
     const std::filesystem::path empty = std::filesystem::temp_directory_path() /
                                         ("quenmar_shell_test_empty_" + std::to_string(getpid()));
@@ -741,7 +741,7 @@ TEST_F(Shell, MissingIconFilesLeaveEmptySquaresThatStillWork) {
 
 // A design file that is read runs the Type and Category commands, so the
 // menus show its type and category; its output device is LPT1 again.
-TEST_F(Shell, ReadingADesignFileMarksItsTypeAndCategory) {
+TEST_F(shell, reading_a_design_file_marks_its_type_and_category) {
     install_program_hooks();
     const std::string file = (std::filesystem::temp_directory_path() /
                               ("quenmar_shell_test_" + std::to_string(getpid()) + ".qmr"))
@@ -775,7 +775,7 @@ TEST_F(Shell, ReadingADesignFileMarksItsTypeAndCategory) {
 
 // The analyses' and the file routines' messages appear in the toolkit's
 // boxes; the head factor is asked in its own window.
-TEST_F(Shell, LowerLayersSpeakThroughTheToolkitsBoxes) {
+TEST_F(shell, lower_layers_speak_through_the_toolkits_boxes) {
     install_program_hooks();
     const pixels before = snapshot();
     look([] {
@@ -800,7 +800,7 @@ TEST_F(Shell, LowerLayersSpeakThroughTheToolkitsBoxes) {
 
 // --- start-up failure ------------------------------------------------------
 
-TEST(ShellStart, FailedAllocationEndsWithANonZeroStatusBeforeGraphics) {
+TEST(shell_start, failed_allocation_ends_with_a_non_zero_status_before_graphics) {
     EXPECT_EXIT(
         {
             release_globals();

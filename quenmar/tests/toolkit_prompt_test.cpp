@@ -8,17 +8,18 @@
 
 #include "testing/probe_backend.h"
 #include "ui/screen.h"
+#include "testing/suite_test.h"
 
 namespace {
 
-class toolkit_prompt_test : public ::testing::Test {
+class toolkit_prompt_fixture : public ::testing::Test {
 protected:
     void SetUp() override { probe = &start_probe_screen(); }
     void TearDown() override { EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden"; }
     probe_backend* probe = nullptr;
 };
 
-TEST_F(toolkit_prompt_test, message_box_rings_the_bell_on_the_asked_for_stream) {
+SUITE_TEST_F(toolkit_prompt, toolkit_prompt_fixture, message_box_rings_the_bell_on_the_asked_for_stream) {
     toolkit_prompt prompt;
     struct bell_case {
         const char* name;
@@ -42,7 +43,7 @@ TEST_F(toolkit_prompt_test, message_box_rings_the_bell_on_the_asked_for_stream) 
     }
 }
 
-TEST_F(toolkit_prompt_test, question_and_dialog_answers) {
+SUITE_TEST_F(toolkit_prompt, toolkit_prompt_fixture, question_and_dialog_answers) {
     toolkit_prompt prompt;
     probe->type("c");
     EXPECT_EQ(prompt.question_box(bell::none, "Quit?"), 'C');

@@ -11,6 +11,7 @@
 #include "testing/probe_backend.h"
 #include "ui/events.h"
 #include "ui/screen.h"
+#include "testing/suite_test.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const item type_items[] = {
 };
 const item_list type_list = {"Flange Type", 0, 3, type_items};
 
-class choice_list_test : public ::testing::Test {
+class choice_list_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         probe = &start_probe_screen();
@@ -52,7 +53,7 @@ protected:
     std::vector<std::uint8_t> desktop;
 };
 
-TEST_F(choice_list_test, flange_type_list_geometry) {
+SUITE_TEST_F(choice_list, choice_list_fixture, flange_type_list_geometry) {
     // At (10, 30): width 20, the box rows 10-13 and columns 30-50, that is
     // x 232..399, y 144..207.
     probe->check([this] {
@@ -81,7 +82,7 @@ TEST_F(choice_list_test, flange_type_list_geometry) {
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
 }
 
-TEST_F(choice_list_test, highlight_follows_up_and_down_with_wrap_around) {
+SUITE_TEST_F(choice_list, choice_list_fixture, highlight_follows_up_and_down_with_wrap_around) {
     probe->up()
         .check([] {
             EXPECT_EQ(cell_mismatch(13, 32, 'B', 6, 11, true), "") << "Up on the first highlights the last";
@@ -93,7 +94,7 @@ TEST_F(choice_list_test, highlight_follows_up_and_down_with_wrap_around) {
     EXPECT_EQ(choice_list(10, 30, type_list), 27);
 }
 
-TEST_F(choice_list_test, keyboard_and_mouse_paths) {
+SUITE_TEST_F(choice_list, choice_list_fixture, keyboard_and_mouse_paths) {
     struct path_case {
         const char* name;
         std::function<void(probe_backend&)> input;
@@ -137,7 +138,7 @@ TEST_F(choice_list_test, keyboard_and_mouse_paths) {
     }
 }
 
-TEST_F(choice_list_test, first_of_two_items_with_one_hot_letter) {
+SUITE_TEST_F(choice_list, choice_list_fixture, first_of_two_items_with_one_hot_letter) {
     const item items[] = {{"Alpha", 0, [] { record("alpha"); }}, {"Also", 0, [] { record("also"); }}};
     const item_list list = {"Pick", 0, 2, items};
     probe->down().enter();
@@ -152,7 +153,7 @@ std::int16_t choose_quietly() {
     return 'q';
 }
 
-TEST_F(choice_list_test, mode_one_item_runs_while_the_list_is_shown) {
+SUITE_TEST_F(choice_list, choice_list_fixture, mode_one_item_runs_while_the_list_is_shown) {
     const item items[] = {
         {.label = "Quiet", .hot = 0, .mode = 1, .value_action = choose_quietly},
         {.label = "Loud", .hot = 0, .action = [] { record("loud"); }, .mode = 1},

@@ -21,7 +21,7 @@
 
 namespace {
 
-class disk_error_test : public ::testing::Test {
+class disk_error : public ::testing::Test {
 protected:
     void SetUp() override {
         probe = &start_probe_screen();
@@ -36,7 +36,7 @@ protected:
     std::vector<std::uint8_t> desktop;
 };
 
-TEST_F(disk_error_test, box_of_the_longest_text_spans_rows_2_to_9_and_columns_2_to_48) {
+TEST_F(disk_error, box_of_the_longest_text_spans_rows_2_to_9_and_columns_2_to_48) {
     probe->check([] {
              // x 8..383, y 16..143; the frame in question_frame, the fill
              // in question_fill.
@@ -73,7 +73,7 @@ TEST_F(disk_error_test, box_of_the_longest_text_spans_rows_2_to_9_and_columns_2_
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
 }
 
-TEST_F(disk_error_test, first_line_shows_the_extended_error_number_in_hex) {
+TEST_F(disk_error, first_line_shows_the_extended_error_number_in_hex) {
     struct code_case {
         int code;
         const char* first_line;
@@ -106,7 +106,7 @@ TEST_F(disk_error_test, first_line_shows_the_extended_error_number_in_hex) {
     }
 }
 
-TEST_F(disk_error_test, answers) {
+TEST_F(disk_error, answers) {
     struct answer_case {
         const char* name;
         std::function<void(probe_backend&)> input;
@@ -150,7 +150,7 @@ void abort_through_the_hook(const std::function<void(probe_backend&)>& answer) {
     std::exit(0);
 }
 
-TEST(disk_error_abort_death_test, abort_closes_the_display_and_ends_with_a_failure_status) {
+TEST(disk_error_abort, abort_closes_the_display_and_ends_with_a_failure_status) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(abort_through_the_hook([](probe_backend& p) { p.type("a"); }),
                 ::testing::ExitedWithCode(critical_terminate_status), "display closed, screen black, pointer hidden");
@@ -160,7 +160,7 @@ TEST(disk_error_abort_death_test, abort_closes_the_display_and_ends_with_a_failu
                 ::testing::ExitedWithCode(critical_terminate_status), "display closed, screen black, pointer hidden");
 }
 
-TEST_F(disk_error_test, graphics_init_installs_the_box_for_file_operations) {
+TEST_F(disk_error, graphics_init_installs_the_box_for_file_operations) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("disk_error_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);

@@ -58,7 +58,7 @@ bool scroll_bar_shown(int col) {
     return top.glyph && top.ch == 0x18;
 }
 
-class file_selector_test : public ::testing::Test {
+class file_selector : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -108,7 +108,7 @@ probe_backend& page_up(probe_backend& p) { return p.key(0, 73); }
 probe_backend& home(probe_backend& p) { return p.key(0, 71); }
 probe_backend& end(probe_backend& p) { return p.key(0, 79); }
 
-TEST_F(file_selector_test, dialog_layout) {
+TEST_F(file_selector, dialog_layout) {
     numbered_files(11);
     fs::create_directory("sub");
     probe->check([this] {
@@ -142,7 +142,7 @@ TEST_F(file_selector_test, dialog_layout) {
     EXPECT_EQ(scroll_spare_colour, 14);
 }
 
-TEST_F(file_selector_test, scroll_bar_only_past_ten_entries) {
+TEST_F(file_selector, scroll_bar_only_past_ten_entries) {
     for (const int count : {9, 10, 11, 25}) {
         SCOPED_TRACE(count);
         fs::remove_all(root);
@@ -154,7 +154,7 @@ TEST_F(file_selector_test, scroll_bar_only_past_ten_entries) {
     }
 }
 
-TEST_F(file_selector_test, keys_on_a_long_list) {
+TEST_F(file_selector, keys_on_a_long_list) {
     numbered_files(25);
     struct case_ {
         const char* keys;
@@ -191,7 +191,7 @@ TEST_F(file_selector_test, keys_on_a_long_list) {
     }
 }
 
-TEST_F(file_selector_test, keys_on_a_short_list_wrap) {
+TEST_F(file_selector, keys_on_a_short_list_wrap) {
     numbered_files(3);
     struct case_ {
         const char* keys;
@@ -215,7 +215,7 @@ TEST_F(file_selector_test, keys_on_a_short_list_wrap) {
     }
 }
 
-TEST_F(file_selector_test, no_files_opens_on_the_subdirectories_and_tab_stays) {
+TEST_F(file_selector, no_files_opens_on_the_subdirectories_and_tab_stays) {
     fs::create_directory("only");
     touch("only/.hidden");
     fs::current_path("only");
@@ -235,7 +235,7 @@ TEST_F(file_selector_test, no_files_opens_on_the_subdirectories_and_tab_stays) {
     EXPECT_EQ(fs::current_path(), root) << "Cancel leaves the directory entered current";
 }
 
-TEST_F(file_selector_test, names_are_listed_and_returned_as_stored) {
+TEST_F(file_selector, names_are_listed_and_returned_as_stored) {
     touch("MixedCase.QMR");
     touch("a_name_longer_than_13.qmr");
     touch("lower.qmr");
@@ -258,7 +258,7 @@ TEST_F(file_selector_test, names_are_listed_and_returned_as_stored) {
 
 // The row below the path shows the highlighted entry's whole name, which
 // the list rows cut to 13 characters, and follows the highlight and Tab.
-TEST_F(file_selector_test, the_highlighted_entry_s_whole_name_below_the_path) {
+TEST_F(file_selector, the_highlighted_entry_s_whole_name_below_the_path) {
     touch("raised_face_loose.qmr");
     touch("raised_face_lap_joint.qmr");
     touch("a_name_of_exactly_forty_one_characters.qm");
@@ -302,7 +302,7 @@ TEST_F(file_selector_test, the_highlighted_entry_s_whole_name_below_the_path) {
     EXPECT_EQ(names_row[5], "a_subdirectory_named_at_length");
 }
 
-TEST_F(file_selector_test, entering_subdirectories) {
+TEST_F(file_selector, entering_subdirectories) {
     fs::create_directories("sub/deeper");
     numbered_files(12);
     touch("sub/design.qmr");
@@ -349,7 +349,7 @@ TEST_F(file_selector_test, entering_subdirectories) {
     }
 }
 
-TEST_F(file_selector_test, a_subdirectory_that_cannot_be_entered_or_read) {
+TEST_F(file_selector, a_subdirectory_that_cannot_be_entered_or_read) {
     fs::create_directories("locked");
     touch("locked/inside.qmr");
     fs::create_directories("sub/passage");
@@ -382,7 +382,7 @@ TEST_F(file_selector_test, a_subdirectory_that_cannot_be_entered_or_read) {
     EXPECT_EQ(fs::current_path(), root / "sub");
 }
 
-TEST_F(file_selector_test, a_subdirectory_that_vanished_before_it_was_entered) {
+TEST_F(file_selector, a_subdirectory_that_vanished_before_it_was_entered) {
     fs::create_directories("gone");
     touch("here.qmr");
     tab(*probe)
@@ -401,7 +401,7 @@ TEST_F(file_selector_test, a_subdirectory_that_vanished_before_it_was_entered) {
 // The current directory and its parent removed while the program stood in
 // it: the path still shows where it was, and ".." leads at once to the
 // nearest directory above that still exists.
-TEST_F(file_selector_test, the_way_out_of_a_removed_directory) {
+TEST_F(file_selector, the_way_out_of_a_removed_directory) {
     fs::create_directories("kept/a/b");
     touch("kept/kept.qmr");
     fs::current_path(root / "kept" / "a" / "b");
@@ -425,7 +425,7 @@ TEST_F(file_selector_test, the_way_out_of_a_removed_directory) {
     EXPECT_EQ(fs::current_path(), root / "kept");
 }
 
-TEST_F(file_selector_test, mouse_selects_only_and_buttons_choose) {
+TEST_F(file_selector, mouse_selects_only_and_buttons_choose) {
     numbered_files(3);
     fs::create_directory("sub");
     struct case_ {
@@ -467,7 +467,7 @@ TEST_F(file_selector_test, mouse_selects_only_and_buttons_choose) {
     }
 }
 
-TEST_F(file_selector_test, clicks_on_the_scroll_bar_ends) {
+TEST_F(file_selector, clicks_on_the_scroll_bar_ends) {
     numbered_files(25);
     struct case_ {
         const char* what;
@@ -491,7 +491,7 @@ TEST_F(file_selector_test, clicks_on_the_scroll_bar_ends) {
     }
 }
 
-TEST_F(file_selector_test, a_pattern_lists_matching_names_only) {
+TEST_F(file_selector, a_pattern_lists_matching_names_only) {
     touch("a.qmr");
     touch("b.QMR");
     touch("notes.txt");

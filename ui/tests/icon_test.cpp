@@ -14,6 +14,7 @@
 #include "testing/probe_backend.h"
 #include "ui/events.h"
 #include "ui/screen.h"
+#include "testing/suite_test.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ icon make_icon(const char* name, int x, int y, command action = nullptr) {
     return ic;
 }
 
-class icon_test : public ::testing::Test {
+class icon_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         probe = &start_probe_screen();
@@ -92,7 +93,7 @@ protected:
     std::filesystem::path previous;
 };
 
-TEST_F(icon_test, reading_icon_files) {
+SUITE_TEST_F(icon, icon_fixture, reading_icon_files) {
     struct file_case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -138,7 +139,7 @@ TEST_F(icon_test, reading_icon_files) {
     }
 }
 
-TEST_F(icon_test, records_that_cannot_be_read) {
+SUITE_TEST_F(icon, icon_fixture, records_that_cannot_be_read) {
     EXPECT_EQ(read_icon_file(nullptr), 0);
     icon unnamed = make_icon("", 592, 80);
     open_icon(1, &unnamed);
@@ -153,7 +154,7 @@ TEST_F(icon_test, records_that_cannot_be_read) {
     free_icons(1, &missing);
 }
 
-TEST_F(icon_test, a_file_not_in_the_current_directory_is_read_from_the_icon_folder) {
+SUITE_TEST_F(icon, icon_fixture, a_file_not_in_the_current_directory_is_read_from_the_icon_folder) {
     std::filesystem::create_directories(folder / "share");
     write(folder / "share" / "open.ico", icon_file(5, 6));
     icon ic = make_icon("open.ico", 592, 80);
@@ -169,7 +170,7 @@ TEST_F(icon_test, a_file_not_in_the_current_directory_is_read_from_the_icon_fold
     free_icons(1, &ic);
 }
 
-TEST_F(icon_test, draw_icons_puts_every_loaded_picture) {
+SUITE_TEST_F(icon, icon_fixture, draw_icons_puts_every_loaded_picture) {
     write("a.ico", icon_file(1, 2));
     write("c.ico", icon_file(4, 5));
     icon icons[] = {make_icon("a.ico", 592, 48), make_icon("b.ico", 592, 80), make_icon("c.ico", 3, 447)};
@@ -190,7 +191,7 @@ void exit_command() {
     EXPECT_EQ(picture_mismatch(592, 272, 12), "") << "the pressed picture while the command runs";
 }
 
-TEST_F(icon_test, pressed_picture_until_the_release_then_the_command_then_the_normal_picture) {
+SUITE_TEST_F(icon, icon_fixture, pressed_picture_until_the_release_then_the_command_then_the_normal_picture) {
     write("exit.ico", icon_file(11, 12));
     icon ic = make_icon("exit.ico", 592, 272, exit_command);
     open_icon(1, &ic);
@@ -214,7 +215,7 @@ TEST_F(icon_test, pressed_picture_until_the_release_then_the_command_then_the_no
     free_icons(1, &ic);
 }
 
-TEST_F(icon_test, an_icon_without_pictures_still_runs_its_command) {
+SUITE_TEST_F(icon, icon_fixture, an_icon_without_pictures_still_runs_its_command) {
     icon ic = make_icon("exit.ico", 592, 272, [] { ++presses_seen; });  // no such file
     open_icon(1, &ic);
     fill_rect(0, 0, 639, 479, 7, draw_replace);

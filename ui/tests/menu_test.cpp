@@ -74,7 +74,7 @@ void bar_help() { ran.push_back("bar help"); }
 
 std::int16_t menu_loop_step() { return pulldown(2, 1, 80, 5, menu_bar, bar_help); }
 
-class menu_test : public ::testing::Test {
+class menu : public ::testing::Test {
 protected:
     // A fresh screen with the bar drawn once (by an Esc at the bar); the
     // screen as it is then is what every menu must leave behind.
@@ -97,7 +97,7 @@ protected:
     std::vector<std::uint8_t> desktop;
 };
 
-TEST_F(menu_test, titles_start_at_columns_2_8_14_24_29) {
+TEST_F(menu, titles_start_at_columns_2_8_14_24_29) {
     ASSERT_GE(title_columns.size(), 5u);
     const int starts[] = {2, 8, 14, 24, 29};
     for (int i = 0; i < 5; ++i) {
@@ -117,7 +117,7 @@ TEST_F(menu_test, titles_start_at_columns_2_8_14_24_29) {
     EXPECT_EQ(surface_pixel(0, 14), 7) << "the desktop above the outline";
 }
 
-TEST_F(menu_test, alt_f_opens_file_over_columns_2_to_25_and_rows_3_to_9) {
+TEST_F(menu, alt_f_opens_file_over_columns_2_to_25_and_rows_3_to_9) {
     probe->alt('F')
         .check([] {
             // The drop-down's pixels: x 8..199, y 32..143, outlined in
@@ -152,7 +152,7 @@ TEST_F(menu_test, alt_f_opens_file_over_columns_2_to_25_and_rows_3_to_9) {
     EXPECT_TRUE(ran.empty());
 }
 
-TEST_F(menu_test, highlight_bar_moves_with_up_and_down) {
+TEST_F(menu, highlight_bar_moves_with_up_and_down) {
     probe->alt('F')
         .up()
         .check([] {
@@ -167,7 +167,7 @@ TEST_F(menu_test, highlight_bar_moves_with_up_and_down) {
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
 }
 
-TEST_F(menu_test, keyboard_and_mouse_paths) {
+TEST_F(menu, keyboard_and_mouse_paths) {
     struct path_case {
         const char* name;
         std::function<void(probe_backend&)> input;
@@ -244,7 +244,7 @@ TEST_F(menu_test, keyboard_and_mouse_paths) {
     }
 }
 
-TEST_F(menu_test, the_first_of_two_items_with_one_hot_letter_is_chosen) {
+TEST_F(menu, the_first_of_two_items_with_one_hot_letter_is_chosen) {
     const item fruit[] = {{"Apple", 0, COMMAND("apple")}, {"Avocado", 0, COMMAND("avocado")}};
     const item_list bar[] = {{"Fruit", 0, 2, fruit}};
     last_bar = nullptr;
@@ -270,7 +270,7 @@ TEST_F(menu_test, the_first_of_two_items_with_one_hot_letter_is_chosen) {
     last_bar = nullptr;
 }
 
-TEST_F(menu_test, the_analyze_label_shows_the_engine_mark_when_drawn) {
+TEST_F(menu, the_analyze_label_shows_the_engine_mark_when_drawn) {
     for (const char mark : {mark_bullet, mark_blank, mark_bullet}) {
         SCOPED_TRACE(mark == mark_bullet ? "bullet" : "blank");
         analysis_mark = mark;
@@ -290,7 +290,7 @@ TEST_F(menu_test, the_analyze_label_shows_the_engine_mark_when_drawn) {
     analysis_mark = ' ';
 }
 
-TEST_F(menu_test, the_bar_is_painted_again_only_for_another_title_array) {
+TEST_F(menu, the_bar_is_painted_again_only_for_another_title_array) {
     fill_rect(0, 16, 639, 31, 4, draw_replace);  // something drew over the bar
     probe->esc();
     EXPECT_EQ(menu_loop_step(), 27);

@@ -28,7 +28,7 @@ void record(const char* name) {
     }
 }
 
-class message_test : public ::testing::Test {
+class message : public ::testing::Test {
 protected:
     void SetUp() override {
         probe = &start_probe_screen();
@@ -50,7 +50,7 @@ protected:
     std::vector<std::uint8_t> desktop;
 };
 
-TEST_F(message_test, message_of_ten_characters) {
+TEST_F(message, message_of_ten_characters) {
     probe->check([] {
              // The box: rows 12-18, columns 34-48, that is x 264..383,
              // y 176..287, with a 4-pixel frame in dialog_frame.
@@ -82,7 +82,7 @@ TEST_F(message_test, message_of_ten_characters) {
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
 }
 
-TEST_F(message_test, message_box_is_left_only_through_its_button) {
+TEST_F(message, message_box_is_left_only_through_its_button) {
     struct leave_case {
         const char* name;
         std::function<void(probe_backend&)> input;
@@ -114,7 +114,7 @@ TEST_F(message_test, message_box_is_left_only_through_its_button) {
 // centred on the longer line: left (80 - 69 - 2) / 2 = 4, right 4 + 69 + 4
 // = 77, rows 12-19; the lines centred on column 40 start at columns 6 and
 // 31; the button at columns 37-42, rows 16-18.
-TEST_F(message_test, message_longer_than_a_row_is_broken_into_lines) {
+TEST_F(message, message_longer_than_a_row_is_broken_into_lines) {
     const std::string name(64, 'n');
     const std::string text = "File " + name + " successfully saved!";
     ASSERT_EQ(text.size(), 89u);
@@ -147,7 +147,7 @@ TEST_F(message_test, message_longer_than_a_row_is_broken_into_lines) {
 
 // A box placed partly off the screen by its caller is moved onto it, and a
 // line without a blank that is too long for a row is cut at 75 characters.
-TEST_F(message_test, dialog_placed_off_the_screen_is_moved_onto_it) {
+TEST_F(message, dialog_placed_off_the_screen_is_moved_onto_it) {
     const std::string word(80, 'w');
     const item okay[] = {{"Okay", 0}};
     // Lines of 75 and 5 characters: width 75, the box columns 1-80; asked
@@ -175,7 +175,7 @@ TEST_F(message_test, dialog_placed_off_the_screen_is_moved_onto_it) {
 
 const char* const exit_question = "Select OK to exit, CANCEL to return.";
 
-TEST_F(message_test, question_box_paths) {
+TEST_F(message, question_box_paths) {
     struct answer_case {
         const char* name;
         std::function<void(probe_backend&)> input;
@@ -209,7 +209,7 @@ TEST_F(message_test, question_box_paths) {
     }
 }
 
-TEST_F(message_test, question_box_shows_the_question_colours_and_restores_the_settings) {
+TEST_F(message, question_box_shows_the_question_colours_and_restores_the_settings) {
     // Settings changed by the program before the question must come back
     // as they were, not as the defaults.
     dialog_fill = 3;
@@ -251,7 +251,7 @@ TEST_F(message_test, question_box_shows_the_question_colours_and_restores_the_se
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "");
 }
 
-TEST_F(message_test, dialog_with_several_lines_and_shared_hot_letters) {
+TEST_F(message, dialog_with_several_lines_and_shared_hot_letters) {
     const item buttons[] = {
         {"Alpha", 0, [] { record("alpha"); }},
         {"also", 0, [] { record("also"); }},

@@ -86,7 +86,7 @@ int open_descriptors() {
     return count;
 }
 
-class text_viewer_test : public ::testing::Test {
+class text_viewer : public ::testing::Test {
 protected:
     void SetUp() override {
         probe = &start_probe_screen();
@@ -140,7 +140,7 @@ std::string numbered_file(int count) {
     return bytes;
 }
 
-TEST_F(text_viewer_test, window_status_row_and_outline) {
+TEST_F(text_viewer, window_status_row_and_outline) {
     const std::string path = file("first\r\nsecond\r\n");
     probe->check([] {
              // The window's interior in viewer_fill, the text in viewer_text.
@@ -166,7 +166,7 @@ TEST_F(text_viewer_test, window_status_row_and_outline) {
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "the screen beneath is back";
 }
 
-TEST_F(text_viewer_test, ten_lines_with_a_final_line_end) {
+TEST_F(text_viewer, ten_lines_with_a_final_line_end) {
     // Eleven rows (the last one empty); Down only rings; Home does nothing.
     const std::string path = file(numbered_file(10));
     std::vector<std::uint8_t> page;
@@ -178,7 +178,7 @@ TEST_F(text_viewer_test, ten_lines_with_a_final_line_end) {
     EXPECT_EQ(bells.bells(), 1);
 }
 
-TEST_F(text_viewer_test, long_lines_tabs_and_a_last_line_without_line_end) {
+TEST_F(text_viewer, long_lines_tabs_and_a_last_line_without_line_end) {
     const std::string long_line = std::string(65, 'x') + "CUT";
     const std::string path = file(long_line + "\r\nleft\tright\r\nform\ffeed\r\nlast without end");
     expect_page({std::string(65, 'x'), "leftright", "formfeed", "last without end"}, "first page");
@@ -188,7 +188,7 @@ TEST_F(text_viewer_test, long_lines_tabs_and_a_last_line_without_line_end) {
     EXPECT_EQ(bells.bells(), 1) << "reading the unended last line reports the end";
 }
 
-TEST_F(text_viewer_test, down_scrolls_and_home_goes_back_to_the_top) {
+TEST_F(text_viewer, down_scrolls_and_home_goes_back_to_the_top) {
     const std::string path = file(numbered_file(30) + "unended");
     expect_page(numbered(1, 23), "first page");
     probe->down();
@@ -208,7 +208,7 @@ TEST_F(text_viewer_test, down_scrolls_and_home_goes_back_to_the_top) {
     EXPECT_EQ(bells.bells(), 1);
 }
 
-TEST_F(text_viewer_test, clicks_on_the_status_row) {
+TEST_F(text_viewer, clicks_on_the_status_row) {
     const std::string path = file(numbered_file(40));
     // Column 16 and 32 are the ends of the scroll field, 34 and 45 of Home;
     // column 15 (the bar) and column 50 do nothing.
@@ -240,7 +240,7 @@ bool not_found_shown(const std::string& name) {
     return false;
 }
 
-TEST_F(text_viewer_test, a_missing_file_or_a_directory_is_not_found) {
+TEST_F(text_viewer, a_missing_file_or_a_directory_is_not_found) {
     // Short names, so that the message fits one row.
     const fs::path before = fs::current_path();
     fs::current_path(directory);
@@ -258,7 +258,7 @@ TEST_F(text_viewer_test, a_missing_file_or_a_directory_is_not_found) {
 // socket are not found, at once, also through a link.  Each case runs in a
 // child that a time bound ends, so that a viewer that spins or waits fails
 // the test instead of hanging it.
-TEST_F(text_viewer_test, anything_but_a_regular_file_is_not_found_at_once) {
+TEST_F(text_viewer, anything_but_a_regular_file_is_not_found_at_once) {
     const fs::path before = fs::current_path();
     fs::current_path(directory);
     ASSERT_EQ(::mkfifo("silent.fifo", 0600), 0);
@@ -298,7 +298,7 @@ TEST_F(text_viewer_test, anything_but_a_regular_file_is_not_found_at_once) {
 // Counting the lines of a very large file takes long; a key pressed
 // meanwhile ends the viewer before it opens, and is taken.  (The file is
 // sparse: 4 GiB that occupy no disk.)
-TEST_F(text_viewer_test, a_key_while_a_large_file_is_counted_ends_the_viewer) {
+TEST_F(text_viewer, a_key_while_a_large_file_is_counted_ends_the_viewer) {
     const std::string path = (directory / "large.txt").string();
     {
         std::ofstream(path, std::ios::binary) << "first line\n";
@@ -311,7 +311,7 @@ TEST_F(text_viewer_test, a_key_while_a_large_file_is_counted_ends_the_viewer) {
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "no window was left";
 }
 
-TEST_F(text_viewer_test, opening_it_again_and_again_keeps_no_descriptor) {
+TEST_F(text_viewer, opening_it_again_and_again_keeps_no_descriptor) {
     const std::string path = file(numbered_file(30));
     const int before = open_descriptors();
     for (int i = 0; i < 2000; ++i) {

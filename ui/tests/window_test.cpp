@@ -11,6 +11,7 @@
 #include "testing/probe_backend.h"
 #include "ui/events.h"
 #include "ui/screen.h"
+#include "testing/suite_test.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ void paint_pattern() {
                       static_cast<std::uint16_t>((row * 3 + col + 5) % 16));
 }
 
-class window_test : public ::testing::Test {
+class window_fixture : public ::testing::Test {
 protected:
     void SetUp() override { probe = &start_probe_screen(); }
     void TearDown() override { EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden"; }
     probe_backend* probe = nullptr;
 };
 
-TEST_F(window_test, open_window_accepts_only_rectangles_inside_the_grid) {
+SUITE_TEST_F(window, window_fixture, open_window_accepts_only_rectangles_inside_the_grid) {
     struct rectangle_case {
         int top, left, bottom, right;
         bool opens;
@@ -67,14 +68,14 @@ TEST_F(window_test, open_window_accepts_only_rectangles_inside_the_grid) {
     close_window(nullptr, 1);
 }
 
-TEST_F(window_test, whole_screen_window_saves_153604_bytes) {
+SUITE_TEST_F(window, window_fixture, whole_screen_window_saves_153604_bytes) {
     window* w = open_window(1, 1, 30, 80, 2, 0, 0);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->saved.size(), 153604u);
     close_window(w, 0);
 }
 
-TEST_F(window_test, frame_of_width_four_lies_inside_the_window) {
+SUITE_TEST_F(window, window_fixture, frame_of_width_four_lies_inside_the_window) {
     // Cells (5, 10)-(10, 20): pixels x 72..159, y 64..159.
     window* w = open_window(5, 10, 10, 20, 14, 4, 4);
     ASSERT_NE(w, nullptr);
@@ -91,7 +92,7 @@ TEST_F(window_test, frame_of_width_four_lies_inside_the_window) {
     close_window(w, 0);
 }
 
-TEST_F(window_test, windows_closed_in_reverse_order_restore_every_pixel) {
+SUITE_TEST_F(window, window_fixture, windows_closed_in_reverse_order_restore_every_pixel) {
     paint_pattern();
     const auto desktop = screen_pixels();
     window* outer = open_window(3, 5, 20, 60, 15, 8, 4);
@@ -105,7 +106,7 @@ TEST_F(window_test, windows_closed_in_reverse_order_restore_every_pixel) {
     EXPECT_EQ(screen_difference(desktop, screen_pixels()), "") << "after the outer window";
 }
 
-TEST_F(window_test, close_with_keep_leaves_the_window_on_the_screen) {
+SUITE_TEST_F(window, window_fixture, close_with_keep_leaves_the_window_on_the_screen) {
     paint_pattern();
     window* w = open_window(4, 4, 8, 30, 3, 8, 2);
     ASSERT_NE(w, nullptr);
@@ -114,7 +115,7 @@ TEST_F(window_test, close_with_keep_leaves_the_window_on_the_screen) {
     EXPECT_EQ(screen_difference(shown, screen_pixels()), "");
 }
 
-TEST_F(window_test, label_bar_places_its_label_by_alignment) {
+SUITE_TEST_F(window, window_fixture, label_bar_places_its_label_by_alignment) {
     struct align_case {
         int align;
         int start;  // 0: no label
@@ -154,7 +155,7 @@ TEST_F(window_test, label_bar_places_its_label_by_alignment) {
     }
 }
 
-TEST_F(window_test, scroll_window_moves_the_interior_by_whole_rows) {
+SUITE_TEST_F(window, window_fixture, scroll_window_moves_the_interior_by_whole_rows) {
     struct scroll_case {
         const char* name;
         int direction;
@@ -195,7 +196,7 @@ TEST_F(window_test, scroll_window_moves_the_interior_by_whole_rows) {
     }
 }
 
-TEST_F(window_test, scroll_bar_thumb_row) {
+SUITE_TEST_F(window, window_fixture, scroll_bar_thumb_row) {
     struct thumb_case {
         int top, bottom, position, total;
         int thumb;
@@ -256,7 +257,7 @@ struct entry_case {
     const char* text;
 };
 
-TEST_F(window_test, edit_line_with_three_characters) {
+SUITE_TEST_F(window, window_fixture, edit_line_with_three_characters) {
     const entry_case cases[] = {
         {"four letters keep the first three", 0, [](probe_backend& p) { p.type("abcd").enter(); }, 3, "abc"},
         {"Backspace on an empty field does nothing", 0,
@@ -295,7 +296,7 @@ TEST_F(window_test, edit_line_with_three_characters) {
     }
 }
 
-TEST_F(window_test, edit_line_draws_its_characters_and_cursor) {
+SUITE_TEST_F(window, window_fixture, edit_line_draws_its_characters_and_cursor) {
     paint_pattern();
     const auto before = screen_pixels();
     probe->type("ab")
@@ -322,7 +323,7 @@ TEST_F(window_test, edit_line_draws_its_characters_and_cursor) {
     EXPECT_EQ(screen_difference(before, screen_pixels()), "") << "the field's window was not restored";
 }
 
-TEST_F(window_test, edit_line_without_own_window_paints_on_the_screen) {
+SUITE_TEST_F(window, window_fixture, edit_line_without_own_window_paints_on_the_screen) {
     fill_block(10, 15, 10, 30, '#', 4, 0);
     probe->type("ab").enter();
     char buffer[4];

@@ -86,7 +86,7 @@ int differences(const picture& p, int scale) {
     return wrong;
 }
 
-class sdl2_window : public ::testing::Test {
+class sdl2_backend_xvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         int fds[2];
@@ -148,7 +148,7 @@ protected:
     std::string window;
 };
 
-TEST_F(sdl2_window, shows_the_framebuffer_exactly) {
+TEST_F(sdl2_backend_xvfb, shows_the_framebuffer_exactly) {
     open_window("1");
     EXPECT_EQ(run("xdotool getwindowname " + window), "QUENMAR v4.01\n");
     draw_test_screen();
@@ -161,7 +161,7 @@ TEST_F(sdl2_window, shows_the_framebuffer_exactly) {
     EXPECT_EQ(wrong, 0) << "pixels of the window unlike the framebuffer (-1: wrong size)";
 }
 
-TEST_F(sdl2_window, scale_two_doubles_every_pixel_without_blur) {
+TEST_F(sdl2_backend_xvfb, scale_two_doubles_every_pixel_without_blur) {
     open_window("2");
     EXPECT_NE(run("xdotool getwindowgeometry " + window).find("1280x960"), std::string::npos);
     draw_test_screen();
@@ -174,7 +174,7 @@ TEST_F(sdl2_window, scale_two_doubles_every_pixel_without_blur) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(sdl2_window, keys_arrive_as_bios_pairs) {
+TEST_F(sdl2_backend_xvfb, keys_arrive_as_bios_pairs) {
     open_window("1");
     run("xdotool windowfocus " + window + " 2>/dev/null; sleep 0.2; xdotool key --delay 30 F1 alt+x a A Return Up Escape BackSpace");
     const bios_key expected[] = {{0, 59}, {0, 45}, {'a', 30}, {'A', 30}, {13, 28}, {0, 72}, {27, 1}, {8, 14}};
@@ -188,7 +188,7 @@ TEST_F(sdl2_window, keys_arrive_as_bios_pairs) {
     EXPECT_EQ(keyboard_queued(), 0) << "Alt+X brought no 'x' with it";
 }
 
-TEST_F(sdl2_window, a_synthetic_click_is_seen_down_twice_at_its_position) {
+TEST_F(sdl2_backend_xvfb, a_synthetic_click_is_seen_down_twice_at_its_position) {
     open_window("2");
     run("xdotool mousemove --window " + window + " 201 101 click 1");
     ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
@@ -216,7 +216,7 @@ void expect_release_after_few_sleeps() {
     EXPECT_LT(sleeps, 20) << "each sleep lasts until the system reports something new";
 }
 
-TEST_F(sdl2_window, waiting_for_a_held_buttons_release_sleeps) {
+TEST_F(sdl2_backend_xvfb, waiting_for_a_held_buttons_release_sleeps) {
     open_window("1");
     run("xdotool mousemove --window " + window + " 50 50 mousedown 1");
     ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
@@ -227,7 +227,7 @@ TEST_F(sdl2_window, waiting_for_a_held_buttons_release_sleeps) {
 
 // The loops waiting for a release read only the buttons: a key typed
 // meanwhile waits in the queue and must not make them spin.
-TEST_F(sdl2_window, a_key_waiting_while_a_button_is_held_does_not_end_the_sleep) {
+TEST_F(sdl2_backend_xvfb, a_key_waiting_while_a_button_is_held_does_not_end_the_sleep) {
     open_window("1");
     run("xdotool mousemove --window " + window + " 50 50 mousedown 1");
     ASSERT_TRUE(pump_until([] { return mouse_driver_position().buttons != 0; }));
@@ -238,7 +238,7 @@ TEST_F(sdl2_window, a_key_waiting_while_a_button_is_held_does_not_end_the_sleep)
     EXPECT_EQ(keyboard_queued(), 1) << "the key is still there to be read";
 }
 
-TEST_F(sdl2_window, a_resized_window_letterboxes_and_clicks_map_through_it) {
+TEST_F(sdl2_backend_xvfb, a_resized_window_letterboxes_and_clicks_map_through_it) {
     open_window("1");
     run("xdotool windowsize --sync " + window + " 1000 700");
     // Scale 1 still fits best: the picture sits centred, 180 and 110 pixels in.
@@ -254,7 +254,7 @@ TEST_F(sdl2_window, a_resized_window_letterboxes_and_clicks_map_through_it) {
     })) << "a pointer over the letterbox is held at the screen's edge";
 }
 
-TEST_F(sdl2_window, set_position_moves_the_system_pointer) {
+TEST_F(sdl2_backend_xvfb, set_position_moves_the_system_pointer) {
     open_window("1");
     const std::string geometry = run("xdotool getwindowgeometry " + window);
     int wx = 0, wy = 0;
@@ -270,7 +270,7 @@ TEST_F(sdl2_window, set_position_moves_the_system_pointer) {
     EXPECT_EQ(mouse_driver_read().x, 320) << "the warp's own motion does not move it elsewhere";
 }
 
-TEST_F(sdl2_window, close_button_queues_alt_x_and_pointer_follows_the_hide_count) {
+TEST_F(sdl2_backend_xvfb, close_button_queues_alt_x_and_pointer_follows_the_hide_count) {
     open_window("1");
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -289,7 +289,7 @@ TEST_F(sdl2_window, close_button_queues_alt_x_and_pointer_follows_the_hide_count
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST_F(sdl2_window, drivers_that_show_nothing_are_refused) {
+TEST_F(sdl2_backend_xvfb, drivers_that_show_nothing_are_refused) {
     install_video_backend(nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string why;
@@ -298,7 +298,7 @@ TEST_F(sdl2_window, drivers_that_show_nothing_are_refused) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
-TEST_F(sdl2_window, a_display_that_cannot_be_opened_is_named) {
+TEST_F(sdl2_backend_xvfb, a_display_that_cannot_be_opened_is_named) {
     install_video_backend(nullptr);
     // SDL falls back to a driver that shows nothing; the refusal names the
     // display, not that driver.
@@ -312,7 +312,7 @@ TEST_F(sdl2_window, a_display_that_cannot_be_opened_is_named) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
-TEST_F(sdl2_window, no_display_is_refused_saying_so) {
+TEST_F(sdl2_backend_xvfb, no_display_is_refused_saying_so) {
     install_video_backend(nullptr);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
