@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 #include "testing/suite_test.h"
@@ -16,14 +17,10 @@
 namespace {
 
 std::vector<std::string> ran;
-const std::vector<std::uint8_t>* restored_screen = nullptr;
 
 void record(const char* name) {
     ran.push_back(name);
-    if (restored_screen != nullptr) {
-        EXPECT_EQ(screen_difference(*restored_screen, screen_pixels()), "")
-            << name << " ran before the list was gone";
-    }
+    widget_fixture::expect_restored(std::string(name) + " ran before the list was gone");
 }
 
 const item type_items[] = {
@@ -33,24 +30,14 @@ const item type_items[] = {
 };
 const item_list type_list = {"Flange Type", 0, 3, type_items};
 
-class choice_list_fixture : public ::testing::Test {
+class choice_list_fixture : public widget_fixture {
 protected:
     void SetUp() override {
-        probe = &start_probe_screen();
-        for (int row = 1; row <= 30; ++row)
-            fill_row(static_cast<std::int16_t>(row), 1, 80, '0' + row % 10,
-                     static_cast<std::uint16_t>(row % 16), static_cast<std::uint16_t>((row + 5) % 16));
-        desktop = screen_pixels();
+        widget_fixture::SetUp();
+        paint_row_pattern('0', 10, 5);
+        keep_desktop(true);
         ran.clear();
-        restored_screen = &desktop;
     }
-    void TearDown() override {
-        restored_screen = nullptr;
-        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
-    }
-
-    probe_backend* probe = nullptr;
-    std::vector<std::uint8_t> desktop;
 };
 
 SUITE_TEST_F(choice_list, choice_list_fixture, flange_type_list_geometry) {
@@ -159,7 +146,7 @@ SUITE_TEST_F(choice_list, choice_list_fixture, mode_one_item_runs_while_the_list
         {.label = "Loud", .hot = 0, .action = [] { record("loud"); }, .mode = 1},
     };
     const item_list list = {"Volume", 0, 2, items};
-    restored_screen = nullptr;  // mode 1 runs before the list is removed
+    stop_checking_restore();  // mode 1 runs before the list is removed
     probe->enter();
     EXPECT_EQ(choice_list(5, 5, list), 81) << "the action's result in capitals";
     probe->type("l");

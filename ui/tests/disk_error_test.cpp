@@ -16,24 +16,22 @@
 #include "platform/file_fault_injection.h"
 #include "platform/file_handle.h"
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
 namespace {
 
-class disk_error : public ::testing::Test {
+class disk_error : public widget_fixture {
 protected:
     void SetUp() override {
-        probe = &start_probe_screen();
-        desktop = screen_pixels();
+        widget_fixture::SetUp();
+        keep_desktop();
     }
     void TearDown() override {
         file_fault_injection::clear();
-        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
+        widget_fixture::TearDown();
     }
-
-    probe_backend* probe = nullptr;
-    std::vector<std::uint8_t> desktop;
 };
 
 TEST_F(disk_error, box_of_the_longest_text_spans_rows_2_to_9_and_columns_2_to_48) {

@@ -18,6 +18,7 @@
 
 #include "testing/permissions_enforced.h"
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "testing/screen_cells.h"
 #include "ui/screen.h"
 
@@ -58,7 +59,7 @@ bool scroll_bar_shown(int col) {
     return top.glyph && top.ch == 0x18;
 }
 
-class file_selector : public ::testing::Test {
+class file_selector : public widget_fixture {
 protected:
     void SetUp() override {
         previous = fs::current_path();
@@ -69,11 +70,11 @@ protected:
         fs::create_directories(root);
         root = fs::canonical(root);
         fs::current_path(root);
-        probe = &start_probe_screen();
-        desktop = screen_pixels();
+        widget_fixture::SetUp();
+        keep_desktop();
     }
     void TearDown() override {
-        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
+        widget_fixture::TearDown();
         fs::current_path(previous);
         std::error_code ignored;
         for (const char* name : {"locked", "sub/passage"}) fs::permissions(root / name, fs::perms::owner_all, ignored);
@@ -96,10 +97,8 @@ protected:
         return name;
     }
 
-    probe_backend* probe = nullptr;
     fs::path previous;
     fs::path root;
-    std::vector<std::uint8_t> desktop;
 };
 
 probe_backend& tab(probe_backend& p) { return p.key(9, 15); }

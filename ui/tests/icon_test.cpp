@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 #include "testing/suite_test.h"
@@ -66,10 +67,10 @@ icon make_icon(const char* name, int x, int y, command action = nullptr) {
     return ic;
 }
 
-class icon_fixture : public ::testing::Test {
+class icon_fixture : public widget_fixture {
 protected:
     void SetUp() override {
-        probe = &start_probe_screen();
+        widget_fixture::SetUp();
         folder = std::filesystem::temp_directory_path() / ("icon_test_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         previous = std::filesystem::current_path();
@@ -77,7 +78,7 @@ protected:
         icon_folder.clear();
     }
     void TearDown() override {
-        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
+        widget_fixture::TearDown();
         icon_folder.clear();
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
@@ -88,7 +89,6 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    probe_backend* probe = nullptr;
     std::filesystem::path folder;
     std::filesystem::path previous;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -20,17 +21,14 @@ constexpr char mark_blank = 0x20;
 constexpr char mark_bullet = 0x07;
 char analysis_mark = mark_blank;
 
-std::vector<std::string> ran;           // the commands run, in order
-const std::vector<std::uint8_t>* restored_screen = nullptr;  // what a command must find
+std::vector<std::string> ran;  // the commands run, in order
 
 // A command that records its name and checks that the menu is gone.
 #define COMMAND(name)                                                                     \
     [] {                                                                                  \
         ran.push_back(name);                                                              \
-        if (restored_screen != nullptr) {                                                 \
-            EXPECT_EQ(screen_difference(*restored_screen, screen_pixels()), "")           \
-                << name << " ran before the screen was restored";                        \
-        }                                                                                 \
+        widget_fixture::expect_restored(std::string(name) +                               \
+                                        " ran before the screen was restored");           \
     }
 
 const item file_items[] = {
@@ -74,27 +72,19 @@ void bar_help() { ran.push_back("bar help"); }
 
 std::int16_t menu_loop_step() { return pulldown(2, 1, 80, 5, menu_bar, bar_help); }
 
-class menu : public ::testing::Test {
+class menu : public widget_fixture {
 protected:
     // A fresh screen with the bar drawn once (by an Esc at the bar); the
     // screen as it is then is what every menu must leave behind.
     void SetUp() override {
-        probe = &start_probe_screen();
+        widget_fixture::SetUp();
         last_bar = nullptr;
         analysis_mark = ' ';
         probe->esc();
         ASSERT_EQ(menu_loop_step(), 27);
-        desktop = screen_pixels();
+        keep_desktop(true);
         ran.clear();
-        restored_screen = &desktop;
     }
-    void TearDown() override {
-        restored_screen = nullptr;
-        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
-    }
-
-    probe_backend* probe = nullptr;
-    std::vector<std::uint8_t> desktop;
 };
 
 TEST_F(menu, titles_start_at_columns_2_8_14_24_29) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 
@@ -18,36 +19,21 @@ std::vector<std::uint8_t> desktop_copy;
 int desktop_pixel(int x, int y) { return desktop_copy[static_cast<std::size_t>(y) * surface_width + x]; }
 
 std::vector<std::string> ran;
-const std::vector<std::uint8_t>* restored_screen = nullptr;
 
 void record(const char* name) {
     ran.push_back(name);
-    if (restored_screen != nullptr) {
-        EXPECT_EQ(screen_difference(*restored_screen, screen_pixels()), "")
-            << name << " ran before the box was gone";
-    }
+    widget_fixture::expect_restored(std::string(name) + " ran before the box was gone");
 }
 
-class message : public ::testing::Test {
+class message : public widget_fixture {
 protected:
     void SetUp() override {
-        probe = &start_probe_screen();
-        // Something under the box that a sloppy restore would lose.
-        for (int row = 1; row <= 30; ++row)
-            fill_row(static_cast<std::int16_t>(row), 1, 80, 'a' + row % 26,
-                     static_cast<std::uint16_t>(row % 16), static_cast<std::uint16_t>((row + 3) % 16));
-        desktop = screen_pixels();
+        widget_fixture::SetUp();
+        paint_row_pattern('a', 26, 3);
+        keep_desktop(true);
         desktop_copy = desktop;
         ran.clear();
-        restored_screen = &desktop;
     }
-    void TearDown() override {
-        restored_screen = nullptr;
-        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
-    }
-
-    probe_backend* probe = nullptr;
-    std::vector<std::uint8_t> desktop;
 };
 
 TEST_F(message, message_of_ten_characters) {

@@ -23,6 +23,7 @@
 
 #include "platform/keyboard.h"
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "testing/time_bound.h"
 #include "ui/events.h"
 #include "ui/screen.h"
@@ -86,14 +87,12 @@ int open_descriptors() {
     return count;
 }
 
-class text_viewer : public ::testing::Test {
+class text_viewer : public widget_fixture {
 protected:
     void SetUp() override {
-        probe = &start_probe_screen();
-        for (int row = 1; row <= 30; ++row)
-            fill_row(static_cast<std::int16_t>(row), 1, 80, 'a' + row % 26,
-                     static_cast<std::uint16_t>(row % 16), static_cast<std::uint16_t>((row + 7) % 16));
-        desktop = screen_pixels();
+        widget_fixture::SetUp();
+        paint_row_pattern('a', 26, 7);
+        keep_desktop();
         directory = fs::temp_directory_path() /
                     ("text_viewer_test_" + std::to_string(::getpid()) + "_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -101,7 +100,7 @@ protected:
         fs::create_directories(directory);
     }
     void TearDown() override {
-        EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden";
+        widget_fixture::TearDown();
         EXPECT_EQ(probe->steps_left(), 0u) << "the viewer quit before its input ran out";
         fs::remove_all(directory);
     }
@@ -123,8 +122,6 @@ protected:
         });
     }
 
-    probe_backend* probe = nullptr;
-    std::vector<std::uint8_t> desktop;
     fs::path directory;
 };
 

@@ -9,28 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "testing/probe_backend.h"
+#include "ui/tests/widget_fixture.h"
 #include "ui/events.h"
 #include "ui/screen.h"
 #include "testing/suite_test.h"
 
 namespace {
 
-// Every cell a different character and colour pair, so a restore that is
-// off by one pixel anywhere shows.
-void paint_pattern() {
-    for (int row = 1; row <= 30; ++row)
-        for (int col = 1; col <= 80; ++col)
-            draw_char(static_cast<std::int16_t>(row), static_cast<std::int16_t>(col),
-                      'A' + (row * 7 + col) % 26, static_cast<std::uint16_t>((row + col) % 16),
-                      static_cast<std::uint16_t>((row * 3 + col + 5) % 16));
-}
-
-class window_fixture : public ::testing::Test {
-protected:
-    void SetUp() override { probe = &start_probe_screen(); }
-    void TearDown() override { EXPECT_EQ(probe->hidden_waits(), 0) << "waited for input with the pointer hidden"; }
-    probe_backend* probe = nullptr;
-};
+class window_fixture : public widget_fixture {};
 
 SUITE_TEST_F(window, window_fixture, open_window_accepts_only_rectangles_inside_the_grid) {
     struct rectangle_case {
@@ -45,7 +31,7 @@ SUITE_TEST_F(window, window_fixture, open_window_accepts_only_rectangles_inside_
     for (const rectangle_case& c : cases) {
         SCOPED_TRACE("open_window(" + std::to_string(c.top) + ", " + std::to_string(c.left) + ", " +
                      std::to_string(c.bottom) + ", " + std::to_string(c.right) + ")");
-        paint_pattern();
+        paint_cell_pattern();
         const auto before = screen_pixels();
         window* w = open_window(static_cast<std::int16_t>(c.top), static_cast<std::int16_t>(c.left),
                                 static_cast<std::int16_t>(c.bottom),
@@ -93,7 +79,7 @@ SUITE_TEST_F(window, window_fixture, frame_of_width_four_lies_inside_the_window)
 }
 
 SUITE_TEST_F(window, window_fixture, windows_closed_in_reverse_order_restore_every_pixel) {
-    paint_pattern();
+    paint_cell_pattern();
     const auto desktop = screen_pixels();
     window* outer = open_window(3, 5, 20, 60, 15, 8, 4);
     ASSERT_NE(outer, nullptr);
@@ -107,7 +93,7 @@ SUITE_TEST_F(window, window_fixture, windows_closed_in_reverse_order_restore_eve
 }
 
 SUITE_TEST_F(window, window_fixture, close_with_keep_leaves_the_window_on_the_screen) {
-    paint_pattern();
+    paint_cell_pattern();
     window* w = open_window(4, 4, 8, 30, 3, 8, 2);
     ASSERT_NE(w, nullptr);
     const auto shown = screen_pixels();
@@ -124,7 +110,7 @@ SUITE_TEST_F(window, window_fixture, label_bar_places_its_label_by_alignment) {
     const align_case cases[] = {{2, 11}, {3, 25}, {4, 19}, {0, 0}, {1, 0}, {5, 0}};
     for (const align_case& c : cases) {
         SCOPED_TRACE("align " + std::to_string(c.align));
-        paint_pattern();
+        paint_cell_pattern();
         const auto before = screen_pixels();
         window* bar = open_label_bar(6, 10, 30, "Open", 1, 11, 8, 0, 12,
                                      static_cast<std::int16_t>(c.align));
@@ -297,7 +283,7 @@ SUITE_TEST_F(window, window_fixture, edit_line_with_three_characters) {
 }
 
 SUITE_TEST_F(window, window_fixture, edit_line_draws_its_characters_and_cursor) {
-    paint_pattern();
+    paint_cell_pattern();
     const auto before = screen_pixels();
     probe->type("ab")
         .check([] {
