@@ -111,7 +111,8 @@ TEST_F(debian_package, holds_the_copyright_the_documentation_and_the_desktop_fil
           "share/doc/quenmar/examples/blind_flange.qmr", "share/man/man1/quenmar.1.gz", "share/man/man1/qmr.1.gz",
           "share/man/man1/kettro.1.gz", "share/applications/quenmar.desktop", "share/mime/packages/quenmar.xml",
           "share/metainfo/org.quenmar.Quenmar.metainfo.xml", "share/icons/hicolor/48x48/apps/quenmar.png",
-          "share/icons/hicolor/256x256/apps/quenmar.png", "share/quenmar/help.ico", "share/quenmar/quenmar.hlp"}) {
+          "share/icons/hicolor/256x256/apps/quenmar.png", "share/quenmar/help.ico", "share/quenmar/quenmar.hlp",
+          "share/bash-completion/completions/qmr"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(usr / file));
     }
