@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 const char quenmar_help_text[] =
@@ -79,7 +80,7 @@ int print_and_close_standard_output(const std::string& text) {
     if (written && !flushed) error = errno;
     const bool closed = ::close(STDOUT_FILENO) == 0 || errno == EBADF;
     if (written && flushed && !closed) error = errno;
-    if (written && flushed && closed) return 0;
+    if (written && flushed && closed) return EXIT_SUCCESS;
     std::fprintf(stderr, "quenmar: write error: %s\n", std::strerror(error));
-    return 1;
+    return EXIT_FAILURE;
 }

@@ -1,6 +1,7 @@
 // quenmar: the interactive flange design program.  `quenmar [FILE]`, or
 // --help and --version, which are answered before any graphics start.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         return print_and_close_standard_output(version_notice("quenmar"));
     case command_line_action::usage_error:
         std::fputs(options.message.c_str(), stderr);
-        return 1;
+        return EXIT_FAILURE;
     case command_line_action::run:
         break;
     }

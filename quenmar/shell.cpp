@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -144,7 +145,7 @@ bool start_quenmar() {
 }
 
 int run_quenmar(const std::string& design_file) {
-    if (!start_quenmar()) return 1;
+    if (!start_quenmar()) return EXIT_FAILURE;
     if (!design_file.empty()) open_design_file(design_file);
     for (;;) main_loop_step();
 }

@@ -126,7 +126,7 @@ void graphics_init() {
     if (cell_size == nullptr || screen_info == nullptr || mouse_state == nullptr) {
         release_records();
         std::fputs("Error: can't initialize environment!\n", stderr);
-        std::exit(1);
+        std::exit(EXIT_FAILURE);
     }
 
     std::string why;

@@ -81,7 +81,7 @@ constexpr int max_key_count = 10000;
 
 [[noreturn]] void fail_run(const std::string& message) {
     std::fprintf(stderr, "headless: %s\n", message.c_str());
-    std::exit(1);
+    std::exit(EXIT_FAILURE);
 }
 
 void default_exhausted() { fail_run("the input script is exhausted while the program waits for input"); }
