@@ -20,6 +20,13 @@ function(quenmar_add_tests)
   endforeach()
   foreach(module IN LISTS ARG_MODULES)
     set(name ${module}_test)
+    # The Windows build leaves out the tests of what Windows has not
+    # (QUENMAR_WINDOWS_LEFT_OUT_TESTS, "name: reason").
+    set(left_out ${QUENMAR_WINDOWS_LEFT_OUT_TESTS})
+    list(FILTER left_out INCLUDE REGEX "^${name}:")
+    if(WIN32 AND left_out)
+      continue()
+    endif()
     add_executable(${name} tests/${name}.cpp)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_definitions(${name} PRIVATE

@@ -44,9 +44,15 @@ std::size_t scan_real(std::string_view text, std::string& plain) {
 
 // `plain` as scan_real spelt it, converted in the C locale.
 number_status convert_real(const std::string& plain, double& value) {
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     char* end = nullptr;
+#ifdef _WIN32
+    // MinGW's own conversion, correctly rounded as glibc's is (the system
+    // library's is not); the programs never leave the C locale there.
+    const double converted = __mingw_strtod(plain.c_str(), &end);
+#else
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const double converted = strtod_l(plain.c_str(), &end, c_locale);
+#endif
     if (end != plain.c_str() + plain.size()) return number_status::not_a_number;
     // Underflow comes back as the nearest subnormal or zero, which is the
     // value; overflow has no value.

@@ -19,6 +19,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+
+#include "windows_files.h"
+#endif
 
 namespace {
 
@@ -84,16 +89,29 @@ int print_text(const char* text) {
 // A regular file that is the input too would be overwritten while it is
 // read; identity is the device and inode, so other names of it (links,
 // other paths) are caught as well.
+#ifdef _WIN32
+// Windows has no inode numbers: the volume and the file index tell.
+bool is_input_file(int input_fd, int output_fd) { return kettro::same_open_file(input_fd, output_fd); }
+#else
 bool is_input_file(const struct stat& input, int output_fd) {
     struct stat output {};
     if (fstat(output_fd, &output) != 0) return false;
     return S_ISREG(output.st_mode) && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
 }
+#endif
 
 // A standard stream that was closed when the program started would be
 // taken over by the next file opened, and the messages or the PostScript
 // would go into that file.  Closed ones are held by /dev/null instead;
 // answers whether the standard output was among them.
+#ifdef _WIN32
+// A Windows program started without standard streams has descriptors that
+// answer EBADF; the standard output is the one that matters.
+bool hold_closed_standard_streams() {
+    kettro::use_binary_standard_streams();
+    return _get_osfhandle(1) == -1 || _get_osfhandle(1) == -2;
+}
+#else
 bool hold_closed_standard_streams() {
     bool output_was_closed = false;
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -107,6 +125,7 @@ bool hold_closed_standard_streams() {
     }
     return output_was_closed;
 }
+#endif
 
 void report_error(const char* action, const std::string& name, int error_number) {
     std::fprintf(stderr, "Error %s %s: %s.\n", action, name.c_str(), std::strerror(error_number));
@@ -115,6 +134,14 @@ void report_error(const char* action, const std::string& name, int error_number)
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The names as typed, in UTF-8, not through the ANSI code page.
+    const std::vector<std::string> typed = kettro::utf8_arguments();
+    std::vector<char*> utf8_argv{argv[0]};
+    for (const std::string& argument : typed) utf8_argv.push_back(const_cast<char*>(argument.c_str()));
+    argc = static_cast<int>(utf8_argv.size());
+    argv = utf8_argv.data();
+#endif
     // The options first: --help and --version answer alone; any other
     // argument starting with '-' (but "-" itself) before "--" is unknown.
     std::vector<const char*> names;
@@ -143,7 +170,9 @@ int main(int argc, char** argv) {
     const bool output_to_file = names.size() == 2 && std::strcmp(names[1], standard_stream_name) != 0;
     // A reader that goes away must show up as a write error, not kill the
     // program silently.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     const bool output_was_closed = hold_closed_standard_streams();
     if (!output_to_file && output_was_closed) {
         report_error("writing", "standard output", EBADF);
@@ -151,7 +180,11 @@ int main(int argc, char** argv) {
     }
 
     const char* input_name = input_is_standard ? "standard input" : names[0];
+#ifdef _WIN32
+    const int input_fd = input_is_standard ? STDIN_FILENO : kettro::open_by_utf8_name(input_name, O_RDONLY);
+#else
     const int input_fd = input_is_standard ? STDIN_FILENO : open(input_name, O_RDONLY | O_CLOEXEC);
+#endif
     if (input_fd < 0) {
         std::fprintf(stderr, "File %s not found.\n", input_name);
         return 1;
@@ -169,14 +202,22 @@ int main(int argc, char** argv) {
         close(input_fd);
         return 1;
     }
+#ifndef _WIN32
     posix_fadvise(input_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
 
     int output_fd = STDOUT_FILENO;
     std::string output_name = "standard output";
     kettro::output_file output;
     if (output_to_file) {
         output_name = names[1];
-        switch (output.open(names[1], input_status)) {
+#ifdef _WIN32
+        const auto opened = kettro::names_open_file(names[1], input_fd) ? kettro::output_file::open_status::is_input
+                                                                       : output.open(names[1], input_status);
+#else
+        const auto opened = output.open(names[1], input_status);
+#endif
+        switch (opened) {
         case kettro::output_file::open_status::opened:
             break;
         case kettro::output_file::open_status::is_input:
@@ -189,7 +230,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         output_fd = output.descriptor();
+#ifdef _WIN32
+    } else if (is_input_file(input_fd, output_fd)) {
+#else
     } else if (is_input_file(input_status, output_fd)) {
+#endif
         std::fprintf(stderr, "Standard output is the input file %s.\n", input_name);
         close(input_fd);
         return 1;

@@ -16,19 +16,34 @@ struct errno_code {
     int code;  // -1: depends on the direction (EIO)
 };
 
-// The device-level errors; everything else is an ordinary failure.
+// The device-level errors; everything else is an ordinary failure.  (The
+// C libraries of some systems lack the rarer ones.)
 constexpr errno_code device_errors[] = {
     {.errno_value = EROFS, .code = critical_write_protected},
     {.errno_value = ENXIO, .code = critical_drive_not_ready},
     {.errno_value = ENODEV, .code = critical_drive_not_ready},
+#ifdef ENOMEDIUM
     {.errno_value = ENOMEDIUM, .code = critical_drive_not_ready},
+#endif
     {.errno_value = EIO, .code = -1},
+#ifdef EMEDIUMTYPE
     {.errno_value = EMEDIUMTYPE, .code = critical_general_failure},
+#endif
+#ifdef EREMOTEIO
     {.errno_value = EREMOTEIO, .code = critical_general_failure},
+#endif
+#ifdef EUCLEAN
     {.errno_value = EUCLEAN, .code = critical_general_failure},
+#endif
+#ifdef ESTALE
     {.errno_value = ESTALE, .code = critical_general_failure},
+#endif
+#ifdef ENOLINK
     {.errno_value = ENOLINK, .code = critical_general_failure},
+#endif
+#ifdef ECOMM
     {.errno_value = ECOMM, .code = critical_general_failure},
+#endif
 };
 
 }  // namespace

@@ -145,6 +145,8 @@ std::chrono::milliseconds set_port_stall_limit(std::chrono::milliseconds limit) 
 
 port_stream::~port_stream() { release(); }
 
+bool port_stream::is_open() const { return descriptor_ >= 0; }
+
 void port_stream::release() {
     if (descriptor_ >= 0) {
         if (terminal_saved_) ::tcsetattr(descriptor_, TCSANOW, &saved_terminal_);
@@ -163,7 +165,7 @@ bool port_stream::open(output_port port) {
     ignore_sigpipe_once();
     const printer_target target = port == output_port::printer
                                       ? printer_target_from(std::getenv("QUENMAR_PRINTER"))
-                                      : printer_target{serial_device_from(std::getenv("QUENMAR_SERIAL")), {}, false};
+                                      : printer_target{serial_device_from(std::getenv("QUENMAR_SERIAL")), {}, false, false, {}};
     for (;;) {
         int fd = -1;
         pid_t pid = -1;

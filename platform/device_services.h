@@ -9,8 +9,10 @@
 //         words split on blanks, looked up along PATH) and the bytes go to
 //         its standard input; its standard output is discarded.
 //     Unset or empty, it is "|lp", the system's default print queue.
+//     On Windows also "printer:NAME", the printer of that name through the
+//     spooler as raw text; unset or empty there is the default printer so.
 //   - The serial port is the device named by QUENMAR_SERIAL, /dev/ttyS0 when
-//     unset or empty.  A terminal device is put in raw output mode for the
+//     unset or empty (COM1 on Windows).  A terminal device is put in raw output mode for the
 //     copy (an LF stays one LF, nothing is translated) and its own settings
 //     are put back when the copy ends.
 // Each line goes out as its characters and one LF; nothing else is ever
@@ -47,8 +49,10 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/types.h>
 #include <termios.h>
+#endif
 
 enum class output_port { printer, serial };
 
@@ -57,6 +61,9 @@ struct printer_target {
     std::string path;                  // used when command is empty
     std::vector<std::string> command;  // the program and its arguments
     bool is_command = false;
+    // Windows: a printer of the spooler, by name (empty: the default one).
+    bool is_spooler = false;
+    std::string printer_name;
 };
 printer_target printer_target_from(const char* setting);
 // The serial device for a QUENMAR_SERIAL value (null for unset).
@@ -88,7 +95,7 @@ public:
     // Opens `port` as the environment names it.  Answers false when the
     // port could not be opened and the answer to the box was not retry.
     bool open(output_port port);
-    bool is_open() const { return descriptor_ >= 0; }
+    bool is_open() const;
 
     // Sends `text` and one LF.  `stop_requested` is asked only while the
     // device takes nothing (about every 50 ms); when it answers true the
@@ -108,9 +115,15 @@ private:
     port_result judge_command(bool incomplete, const std::function<bool()>& stop_requested);
     void release();
 
+    bool command_broken_ = false;  // the command failed and the user ignored it
+#ifdef _WIN32
+    void* device_ = nullptr;   // the file, the serial device or the command's pipe
+    void* command_ = nullptr;  // the print command's process
+    void* printer_ = nullptr;  // the spooler's printer, its document open
+#else
     int descriptor_ = -1;
     pid_t command_ = -1;
-    bool command_broken_ = false;  // the command failed and the user ignored it
     bool terminal_saved_ = false;
     termios saved_terminal_{};
+#endif
 };

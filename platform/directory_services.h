@@ -4,7 +4,9 @@
 //
 // What: the listing of one directory as names and kinds, the current
 // directory as a full path, and changing it.  Linux has one tree, so there
-// are no drives: every path is a POSIX path of any length.
+// are no drives there: every path is a POSIX path of any length.  Windows
+// has drives: its listings end with one entry per drive (see below), and
+// its paths are Windows paths ("C:\\designs").
 //
 // A listing holds, in this order:
 //   - "..", as a subdirectory, when the directory has a parent (it is not
@@ -17,7 +19,11 @@
 //       subdirectory: a directory, or a symbolic link to one;
 //     except names that begin with "." (hidden, and "." itself).  Anything
 //     else (devices, pipes, sockets, dangling links, links that loop) is
-//     left out.
+//     left out (on Windows also the entries marked hidden or system);
+//   - on Windows, one drive entry per drive the system has, in drive order,
+//     named "[c:]" for drive C (no file name holds a colon there).  Finding
+//     them touches no medium.  change_directory() with a drive entry's name
+//     makes that drive current, in the directory current on it.
 // Names are kept exactly as stored: no case is changed, no length is cut.
 //
 // Device-level failures while reading a directory (EIO and the like) go
@@ -36,7 +42,7 @@
 #include <string>
 #include <vector>
 
-enum class directory_entry_kind { file, subdirectory };
+enum class directory_entry_kind { file, subdirectory, drive };
 
 struct directory_entry {
     std::string name;

@@ -2,33 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
 
+#include "platform/file_descriptors.h"
 #include "platform/file_fault_injection.h"
 #include "platform/file_operation_retry.h"
 
 namespace {
 
 constexpr std::size_t read_chunk_bytes = 4096;
-
-int open_flags(file_access access) {
-    switch (access) {
-    case file_access::read:
-        return O_RDONLY;
-    case file_access::write:
-        return O_WRONLY | O_CREAT | O_TRUNC;
-    case file_access::create_new:
-        return O_WRONLY | O_CREAT | O_EXCL;
-    case file_access::create_unnamed:
-        return O_WRONLY | O_TMPFILE;  // Linux: a file with no name in the directory
-    case file_access::append:
-        return O_WRONLY | O_CREAT | O_APPEND;
-    }
-    return O_RDONLY;
-}
 
 }  // namespace
 
@@ -55,24 +39,16 @@ platform_file& platform_file::operator=(platform_file&& other) noexcept {
 
 bool platform_file::open(const std::string& path, file_access access, file_mode mode,
                        unsigned permissions) {
-    return open_with_flags(path, access, mode, permissions, 0);
+    return open_with_waiting(path, access, mode, permissions, false);
 }
 
 bool platform_file::open_without_waiting(const std::string& path, file_access access, file_mode mode,
                                          unsigned permissions) {
-    if (!open_with_flags(path, access, mode, permissions, O_NONBLOCK | O_NOCTTY)) return false;
-    const int flags = ::fcntl(descriptor_, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        close();
-        error_ = error;
-        return false;
-    }
-    return true;
+    return open_with_waiting(path, access, mode, permissions, true);
 }
 
-bool platform_file::open_with_flags(const std::string& path, file_access access, file_mode mode,
-                                    unsigned permissions, int extra_flags) {
+bool platform_file::open_with_waiting(const std::string& path, file_access access, file_mode mode,
+                                      unsigned permissions, bool without_waiting) {
     if (descriptor_ >= 0 && owned_) ::close(descriptor_);
     descriptor_ = -1;
     owned_ = true;
@@ -88,8 +64,7 @@ bool platform_file::open_with_flags(const std::string& path, file_access access,
     for (;;) {
         int error = file_fault_injection::injected_error(file_operation::open, path_);
         if (error == 0) {
-            const int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC | extra_flags,
-                                  static_cast<mode_t>(permissions));
+            const int fd = open_descriptor(path, access, permissions, without_waiting);
             if (fd >= 0) {
                 descriptor_ = fd;
                 file_fault_injection::record(file_operation::open, path_, 0);
@@ -303,7 +278,7 @@ bool platform_file::sync() {
         return false;
     }
     for (;;) {
-        if (::fsync(descriptor_) == 0) return true;
+        if (sync_descriptor(descriptor_) == 0) return true;
         const int error = errno;
         if (error == EINTR) continue;
         if (error == EINVAL || error == EROFS || error == ENOTSUP) return true;  // pipes, devices

@@ -112,8 +112,8 @@ public:
     bool close();
 
 private:
-    bool open_with_flags(const std::string& path, file_access access, file_mode mode,
-                         unsigned permissions, int extra_flags);
+    bool open_with_waiting(const std::string& path, file_access access, file_mode mode,
+                           unsigned permissions, bool without_waiting);
     bool fill_buffer();
     bool write_raw(const char* data, std::size_t size);
 

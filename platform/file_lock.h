@@ -36,5 +36,10 @@ public:
     bool held() const { return descriptor_ >= 0; }
 
 private:
+    // Windows refuses to replace a file that is open, so there the whole-file
+    // replace moves the lock onto the new file first
+    // (platform/windows/file_lock_handover.h).
+    friend void hand_over_file_locks(const std::string& target, const std::string& replacement);
+
     int descriptor_ = -1;  // the locked file's, open while the lock is held
 };

@@ -36,3 +36,10 @@ std::string search_file_along_path(const std::string& name,
     }
     return {};
 }
+
+std::string running_program_folder() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || exe.empty()) return {};
+    return exe.parent_path().string();
+}

@@ -2,7 +2,8 @@
 // wherever the program was installed or started from.
 //
 // What: `name` in the current directory, then in each directory of PATH in
-// order (':' separated; an empty entry means the current directory), then in
+// order (':' separated, ';' on Windows; an empty entry means the current
+// directory), then in
 // each of `more_folders`.  Answers the first that is a regular file (or a
 // link to one; a directory, device or FIFO of that name is passed over), as
 // an absolute path (relative entries are taken from the current directory,
@@ -19,3 +20,8 @@
 
 std::string search_file_along_path(const std::string& name,
                                    const std::vector<std::string>& more_folders = {});
+
+// The folder that holds the running program (from /proc/self/exe, or what
+// Windows reports for the program's module), or empty when the system does
+// not say.
+std::string running_program_folder();

@@ -5,16 +5,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "platform/file_identity.h"
 #include "platform/file_replace.h"
-
-namespace {
-
-// Whether `first` and `second` are the same file (device and inode).
-bool same_file(const struct stat& first, const struct stat& second) {
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-}  // namespace
 
 void say(const std::string& line) {
     std::fputs(line.c_str(), stderr);
@@ -45,12 +37,11 @@ bool write_output_file(const std::string& name, std::string_view text, file_mode
 bool output_spares_design(const std::string& command, const std::string& design, const std::string& output) {
     struct stat design_status {};
     if (::stat(design.c_str(), &design_status) != 0 || !S_ISREG(design_status.st_mode)) return true;
-    struct stat output_status {};
-    if (!output.empty() && ::stat(output.c_str(), &output_status) == 0 && same_file(design_status, output_status)) {
+    if (!output.empty() && same_file(design, output)) {
         say("qmr " + command + ": -o " + output + ": it is the design file");
         return false;
     }
-    if (output.empty() && ::fstat(1, &output_status) == 0 && same_file(design_status, output_status)) {
+    if (output.empty() && names_open_file(design, 1)) {
         say("qmr " + command + ": standard output is the design file " + design);
         return false;
     }

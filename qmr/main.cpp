@@ -40,6 +40,7 @@
 #include "qmr/gasket_command.h"
 #include "qmr/report_command.h"
 #include "qmr/size_command.h"
+#include "platform/program_arguments.h"
 
 
 // Each command family lives in a file of its own, <family>_command.cpp or
@@ -92,8 +93,10 @@ void say_usage_error(CLI::App& app, const CLI::ParseError& error, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
     // A closed pipe on standard output must come back as a write error.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     CLI::App app{"qmr: check bolted flange designs (ASME VIII Div. 1 Appendix 2, Appendix Y, "
                  "UG-34) from the command line",
@@ -124,7 +127,11 @@ int main(int argc, char** argv) {
     }
 
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> arguments = utf8_program_arguments(argc, argv);
+        // CLI11 takes the arguments after the program name, last first.
+        std::reverse(arguments.begin(), arguments.end());
+        arguments.pop_back();
+        app.parse(arguments);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {  // --help, --version
             app.exit(error);

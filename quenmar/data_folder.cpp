@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_search.h"
+
 // QUENMAR_INSTALLED_DATA_FOLDER comes from the build's install folders.
 const char installed_data_folder[] = QUENMAR_INSTALLED_DATA_FOLDER;
 
@@ -22,12 +24,7 @@ void add_xdg_candidate(std::vector<std::string>& candidates, std::string_view ba
 
 }  // namespace
 
-std::string executable_folder() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || exe.empty()) return {};
-    return exe.parent_path().string();
-}
+std::string executable_folder() { return running_program_folder(); }
 
 std::vector<std::string> data_folder_candidates(const std::string& exe_folder,
                                                 const std::string& data_folder_from_programs,

@@ -19,7 +19,7 @@
 // install folders were given as absolute paths.
 extern const char installed_data_folder[];
 
-// The folder that holds the running executable (from /proc/self/exe), or
+// The folder that holds the running executable (platform/file_search.h), or
 // empty when the system does not say.
 std::string executable_folder();
 

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "documents/version_notice.h"
+#include "platform/program_arguments.h"
 #include "quenmar/command_line.h"
 #include "quenmar/shell.h"
 
 int main(int argc, char** argv) {
-    const command_line options = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments = utf8_program_arguments(argc, argv);
+    const command_line options = parse_command_line(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     switch (options.action) {
     case command_line_action::help:
         return print_and_close_standard_output(quenmar_help_text);

@@ -1,7 +1,5 @@
 #include "quenmar/output_devices.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -11,6 +9,7 @@
 #include "documents/report.h"
 #include "platform/device_services.h"
 #include "platform/file_handle.h"
+#include "platform/file_identity.h"
 #include "platform/text_lines.h"
 #include "ui/choice_list.h"
 #include "ui/events.h"
@@ -107,15 +106,6 @@ void port_copy(output_port port, const char* status_text) {
     }
     report.close();
     close_window(status, 0);
-}
-
-// True when `name` and `other` name one file (the same device and inode),
-// under whatever names or links.
-bool same_file(const char* name, const char* other) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(name, &first) == 0 && ::stat(other, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
 }
 
 // The files a report copy must never be written over: quenmar.tmp itself

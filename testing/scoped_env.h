@@ -12,16 +12,23 @@ public:
             old_ = old;
             had_ = true;
         }
-        ::setenv(name, value.c_str(), 1);
+        set(name, value.c_str());
     }
-    ~scoped_env() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
+    ~scoped_env() { set(name_, had_ ? old_.c_str() : nullptr); }
     scoped_env(const scoped_env&) = delete;
     scoped_env& operator=(const scoped_env&) = delete;
 
 private:
+    // Null removes the variable.
+    static void set(const char* name, const char* value) {
+#ifdef _WIN32
+        ::_putenv_s(name, value != nullptr ? value : "");
+#else
+        if (value != nullptr) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+#endif
+    }
+
     const char* name_;
     std::string old_;
     bool had_ = false;

@@ -72,8 +72,9 @@ void build_lists(selector& s) {
         int error = 0;
         list_directory(".", entries, error);
         for (auto& entry : entries) {
-            const bool parent = entry.name == "..";
-            if (!parent && !matches(s.pattern, entry.name)) continue;
+            // The way out and the drives are there whatever the pattern.
+            const bool always = entry.name == ".." || entry.kind == directory_entry_kind::drive;
+            if (!always && !matches(s.pattern, entry.name)) continue;
             auto& list = entry.kind == directory_entry_kind::file ? s.files : s.subdirectories;
             list.names.push_back(std::move(entry.name));
         }

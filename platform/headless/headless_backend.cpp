@@ -1,7 +1,5 @@
 #include "platform/headless/headless_backend.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,18 +38,23 @@ struct named_errno {
 };
 
 // The errors a script may ask the file services to fail with.
+// (Windows's C library lacks the medium and quota errors.)
 constexpr named_errno script_errnos[] = {
     {.name = "EROFS", .value = EROFS},
     {.name = "EIO", .value = EIO},
     {.name = "ENXIO", .value = ENXIO},
     {.name = "ENODEV", .value = ENODEV},
+#ifdef ENOMEDIUM  // (Windows's C library lacks the medium and quota errors)
     {.name = "ENOMEDIUM", .value = ENOMEDIUM},
     {.name = "EMEDIUMTYPE", .value = EMEDIUMTYPE},
+#endif
     {.name = "ENOENT", .value = ENOENT},
     {.name = "EACCES", .value = EACCES},
     {.name = "EPERM", .value = EPERM},
     {.name = "ENOSPC", .value = ENOSPC},
+#ifdef EDQUOT
     {.name = "EDQUOT", .value = EDQUOT},
+#endif
     {.name = "EEXIST", .value = EEXIST},
     {.name = "EISDIR", .value = EISDIR},
     {.name = "ENOTDIR", .value = ENOTDIR},
@@ -518,52 +521,6 @@ int headless_steps_left() {
 }
 
 void headless_on_exhausted(std::function<void()> handler) { exhausted_handler = std::move(handler); }
-
-bool headless_save_png(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        error = "out of memory";
-        return false;
-    }
-    std::vector<png_byte> row(surface_width * 3);
-    const auto pixels = surface_pixels();
-    // libpng reports errors by longjmp; nothing with a destructor is created
-    // between here and the end of the writing.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "PNG write failed";
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, surface_width, surface_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < surface_height; ++y) {
-        for (int x = 0; x < surface_width; ++x) {
-            const std::uint32_t rgb = surface_palette[pixels[static_cast<std::size_t>(y) * surface_width + x] & 15];
-            row[x * 3] = static_cast<png_byte>(rgb >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(rgb);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
 
 std::string headless_text(int row, int col, int length) {
     std::string text;

@@ -124,6 +124,9 @@ TEST_F(text_lines, no_file_reads_as_ended) {
 TEST_F(text_lines, a_failed_read_ends_the_file_for_good) {
     // A directory opens for reading but every read fails: the reader must
     // report the end, every time, instead of an endless supply of lines.
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows opens no directory as a file: the open fails instead";
+#endif
     const auto previous = set_critical_error_handler([](int) { return critical_action::retry; });
     platform_file file;
     ASSERT_TRUE(file.open(directory.string(), file_access::read, file_mode::text));

@@ -1,0 +1,17 @@
+// Whether two names, or a name and an open descriptor, are one file: the
+// same device and inode on POSIX systems, the same volume and file index on
+// Windows (which has no inode numbers).  Other names and links of a file
+// count as the file.
+//
+// When: before an output is written, so that it never goes over an input.
+//
+// Who: qmr's outputs (never over the design file), the report's disk copy
+// (never over quenmar.tmp).
+#pragma once
+
+#include <string>
+
+// False when either name names nothing.
+bool same_file(const std::string& first, const std::string& second);
+// False when `name` names nothing or `descriptor` is not open.
+bool names_open_file(const std::string& name, int descriptor);

@@ -1,0 +1,13 @@
+// The program's command-line arguments as UTF-8, the form every file name
+// has inside the programs.  POSIX systems hand them over as they are;
+// Windows hands main() the ANSI code page's form, so there they are taken
+// from the system's UTF-16 command line instead.
+//
+// Who: the main functions of quenmar and qmr.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Every argument, the program name first.
+std::vector<std::string> utf8_program_arguments(int argc, char** argv);
