@@ -55,6 +55,8 @@ set(QUENMAR_WINDOWS_LEFT_OUT_TESTS
   "check_command_test: runs qmr through fork and exec"
   "draw_command_test: runs qmr through fork and exec"
   "rigidity_test: runs qmr through fork and exec"
+  "report_command_test: runs qmr through fork and exec"
+  "gasket_command_test: runs qmr through fork and exec"
   "size_command_test: runs qmr through fork and exec"
   "analyze_command_test: runs qmr through fork and exec"
   "command_line_test: runs quenmar through fork and exec"

@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
     version.pop_back();  // the last line end is the one CLI11 writes
     app.set_version_flag("--version", version);
     app.require_subcommand(1);
+    // Options are written with dashes everywhere: on Windows a path such as
+    // "/designs/a.qmr" is a file name, not a "/designs" option.
+    app.allow_windows_style_options(false);
 
     int exit_status = exit_failure;
     add_report_command(app, exit_status);

@@ -141,3 +141,27 @@ bool current_directory(std::string& path, int& error) {
     path = utf8_from_wide(wide);
     return true;
 }
+
+// Windows does not let a directory that a program has as its current one be
+// removed, so the current directory always exists.
+bool removed_directory_path(std::string& path) {
+    path.clear();
+    return false;
+}
+
+std::string nearest_existing_parent(const std::string& path) {
+    std::wstring at = wide_from_utf8(path);
+    for (;;) {
+        while (at.size() > 3 && (at.back() == L'\\' || at.back() == L'/')) at.pop_back();
+        const std::size_t slash = at.find_last_of(L"\\/");
+        if (slash == std::wstring::npos) return utf8_from_wide(at);
+        // "C:\" is the root of its drive.
+        std::wstring up = slash <= 2 && at.size() > 1 && at[1] == L':' ? at.substr(0, 3) : at.substr(0, slash);
+        if (up.empty()) up = at.substr(0, 1);
+        if (up == at) return utf8_from_wide(at);
+        at = up;
+        const DWORD attributes = GetFileAttributesW(at.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return utf8_from_wide(at);
+    }
+}
