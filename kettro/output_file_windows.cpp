@@ -26,23 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 std::string hidden_name(const std::string& directory) {
     static std::mt19937 rng(std::random_device{}());
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -64,7 +47,7 @@ BOOL WINAPI remove_watched_name(DWORD) {
 void watch(const std::string& path) {
     static const bool installed = SetConsoleCtrlHandler(&remove_watched_name, TRUE) != 0;
     (void)installed;
-    const std::wstring w = wide(path);
+    const std::wstring w = wide_name(path);
     watching = false;
     w.copy(watched_name, std::size(watched_name) - 1);
     watched_name[std::min(w.size(), std::size(watched_name) - 1)] = L'\0';
@@ -96,7 +79,7 @@ output_file::~output_file() { abandon(); }
 void output_file::abandon() {
     if (descriptor_ >= 0) ::_close(descriptor_);
     descriptor_ = -1;
-    if (!temporary_.empty()) DeleteFileW(wide(temporary_).c_str());
+    if (!temporary_.empty()) DeleteFileW(wide_name(temporary_).c_str());
     temporary_.clear();
     unwatch();
 }
@@ -104,7 +87,7 @@ void output_file::abandon() {
 output_file::open_status output_file::open(const std::string& name, const struct stat&) {
     abandon();
     target_ = name;
-    const std::wstring target = wide(target_);
+    const std::wstring target = wide_name(target_);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -129,7 +112,7 @@ output_file::open_status output_file::open(const std::string& name, const struct
         }
     }
     const fs::path parent = fs::path(target).parent_path();
-    directory_ = parent.empty() ? std::string(".") : narrow(parent.wstring());
+    directory_ = parent.empty() ? std::string(".") : utf8_name(parent.wstring());
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
         temporary_ = hidden_name(directory_);
         watch(temporary_);
@@ -141,7 +124,7 @@ output_file::open_status output_file::open(const std::string& name, const struct
             if (error_ != EEXIST || attempt >= 100) return open_status::failed;
         }
     }
-    SetFileAttributesW(wide(temporary_).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(wide_name(temporary_).c_str(), FILE_ATTRIBUTE_HIDDEN);
     return open_status::opened;
 }
 
@@ -168,9 +151,9 @@ bool output_file::commit() {
         abandon();
         return false;
     }
-    const std::wstring temporary = wide(temporary_);
+    const std::wstring temporary = wide_name(temporary_);
     SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExW(temporary.c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temporary.c_str(), wide_name(target_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error_ = errno_of_last_error();
         abandon();
         return false;

@@ -8,6 +8,9 @@
 
 namespace kettro {
 
+// A UTF-8 name in UTF-16 for the Win32 functions, and back.
+std::wstring wide_name(const std::string& utf8);
+std::string utf8_name(const std::wstring& wide);
 // The program's arguments (without the program name) in UTF-8, as the
 // user typed them (not through the ANSI code page).
 std::vector<std::string> utf8_arguments();

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/critical_error.h"
+#include "platform/device_port_rules.h"
 
 extern char** environ;
 
@@ -28,11 +29,6 @@ constexpr char default_serial[] = "/dev/ttyS0";
 constexpr int wait_slice_ms = 50;
 // Between two looks at a print command that has been told its input ended.
 constexpr auto command_poll_interval = std::chrono::milliseconds(10);
-
-std::chrono::milliseconds& stall_limit() {
-    static std::chrono::milliseconds limit = default_port_stall_limit;
-    return limit;
-}
 
 // Print commands that were left running (their copy was given up while they
 // still ran); reaped whenever a port is opened or finished, so none stays a
@@ -49,28 +45,6 @@ void reap_abandoned() {
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         return r == pid || (r < 0 && errno == ECHILD);
     });
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_blank(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !is_blank(text[i])) ++i;
-        if (i > start) words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-// Answers retry as true; every other answer (terminate does not return) as
-// false, with `ignored` telling ignore from fail.
-bool ask(int code, bool& ignored) {
-    const critical_action action = raise_critical_error(code);
-    ignored = action == critical_action::ignore;
-    return action == critical_action::retry;
 }
 
 void ignore_sigpipe_once() {
@@ -128,7 +102,7 @@ printer_target printer_target_from(const char* setting) {
     printer_target target;
     if (value.front() == '|') {
         target.is_command = true;
-        target.command = split_words(value.substr(1));
+        target.command = split_command_words(value.substr(1));
     } else {
         target.path = std::string(value);
     }
@@ -137,10 +111,6 @@ printer_target printer_target_from(const char* setting) {
 
 std::string serial_device_from(const char* setting) {
     return setting != nullptr && setting[0] != '\0' ? setting : default_serial;
-}
-
-std::chrono::milliseconds set_port_stall_limit(std::chrono::milliseconds limit) {
-    return std::exchange(stall_limit(), limit);
 }
 
 port_stream::~port_stream() { release(); }
@@ -193,7 +163,7 @@ bool port_stream::open(output_port port) {
             return true;
         }
         bool ignored = false;
-        if (!ask(critical_drive_not_ready, ignored)) return false;
+        if (!ask_after_port_failure(critical_drive_not_ready, ignored)) return false;
     }
 }
 
@@ -223,9 +193,9 @@ port_result port_stream::send(const char* data, std::size_t size,
         if (error == EINTR) continue;
         if (error == EAGAIN || error == EWOULDBLOCK) {
             if (stop_requested && stop_requested()) return port_result::stopped;
-            if (clock_type::now() - last_progress >= stall_limit()) {
+            if (clock_type::now() - last_progress >= port_stall_limit()) {
                 bool ignored = false;
-                if (ask(critical_drive_not_ready, ignored)) {
+                if (ask_after_port_failure(critical_drive_not_ready, ignored)) {
                     last_progress = clock_type::now();
                     continue;
                 }
@@ -241,7 +211,7 @@ port_result port_stream::send(const char* data, std::size_t size,
             return judge_command(true, stop_requested);
         }
         bool ignored = false;
-        if (ask(critical_write_fault, ignored)) continue;
+        if (ask_after_port_failure(critical_write_fault, ignored)) continue;
         return ignored ? port_result::done : port_result::failed;
     }
     return port_result::done;
@@ -257,7 +227,7 @@ port_result port_stream::judge_command(bool incomplete, const std::function<bool
         int status = 0;
         pid_t r = 0;
         while ((r = ::waitpid(command_, &status, WNOHANG)) == 0 &&
-               clock_type::now() - started < stall_limit()) {
+               clock_type::now() - started < port_stall_limit()) {
             if (stop_requested && stop_requested()) {
                 // Left to end in its own time; it is reaped later.
                 abandoned_commands().push_back(command_);
@@ -268,7 +238,7 @@ port_result port_stream::judge_command(bool incomplete, const std::function<bool
         }
         if (r == 0) {
             bool ignored = false;
-            if (ask(critical_drive_not_ready, ignored)) continue;
+            if (ask_after_port_failure(critical_drive_not_ready, ignored)) continue;
             abandoned_commands().push_back(command_);
             command_ = -1;
             return ignored ? port_result::done : port_result::failed;
@@ -277,7 +247,7 @@ port_result port_stream::judge_command(bool incomplete, const std::function<bool
         const bool worked = r > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (worked && !incomplete) return port_result::done;
         bool ignored = false;
-        if (ask(critical_write_fault, ignored)) return port_result::again;
+        if (ask_after_port_failure(critical_write_fault, ignored)) return port_result::again;
         // Ignored, the later lines of this copy go nowhere without a word:
         // the user has chosen to go on.
         command_broken_ = ignored;
@@ -298,7 +268,7 @@ port_result port_stream::finish(const std::function<bool()>& stop_requested) {
         // descriptor is gone, so only a new copy can send them.
         if (r != 0 && errno != EINTR) {
             bool ignored = false;
-            if (ask(critical_write_fault, ignored)) result = port_result::again;
+            if (ask_after_port_failure(critical_write_fault, ignored)) result = port_result::again;
             else result = ignored ? port_result::done : port_result::failed;
         }
     }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/critical_error.h"
+#include "platform/device_port_rules.h"
 #include "platform/windows/wide_names.h"
 
 namespace {
@@ -27,33 +28,6 @@ constexpr char spooler_prefix[] = "printer:";
 constexpr DWORD wait_slice_ms = 50;
 // Between two looks at a print command that has been told its input ended.
 constexpr DWORD command_poll_ms = 10;
-
-std::chrono::milliseconds& stall_limit() {
-    static std::chrono::milliseconds limit = default_port_stall_limit;
-    return limit;
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_blank(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !is_blank(text[i])) ++i;
-        if (i > start) words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-// Answers retry as true; every other answer (terminate does not return) as
-// false, with `ignored` telling ignore from fail.
-bool ask(int code, bool& ignored) {
-    const critical_action action = raise_critical_error(code);
-    ignored = action == critical_action::ignore;
-    return action == critical_action::retry;
-}
 
 // One word of a command line as the C runtime of the started program splits
 // it again: quoted when it holds a blank or a quote, backslashes before a
@@ -181,7 +155,7 @@ printer_target printer_target_from(const char* setting) {
         target.is_spooler = true;
     } else if (value.front() == '|') {
         target.is_command = true;
-        target.command = split_words(value.substr(1));
+        target.command = split_command_words(value.substr(1));
     } else if (value.rfind(spooler_prefix, 0) == 0) {
         target.is_spooler = true;
         target.printer_name = std::string(value.substr(sizeof spooler_prefix - 1));
@@ -193,10 +167,6 @@ printer_target printer_target_from(const char* setting) {
 
 std::string serial_device_from(const char* setting) {
     return setting != nullptr && setting[0] != '\0' ? setting : default_serial;
-}
-
-std::chrono::milliseconds set_port_stall_limit(std::chrono::milliseconds limit) {
-    return std::exchange(stall_limit(), limit);
 }
 
 port_stream::~port_stream() { release(); }
@@ -233,7 +203,7 @@ bool port_stream::open(output_port port) {
         }
         if (is_open()) return true;
         bool ignored = false;
-        if (!ask(critical_drive_not_ready, ignored)) return false;
+        if (!ask_after_port_failure(critical_drive_not_ready, ignored)) return false;
     }
 }
 
@@ -264,9 +234,9 @@ port_result port_stream::send(const char* data, std::size_t size, const std::fun
         if (ok || code == ERROR_TIMEOUT || code == ERROR_SEM_TIMEOUT) {
             // The device took nothing in this slice.
             if (stop_requested && stop_requested()) return port_result::stopped;
-            if (clock_type::now() - last_progress >= stall_limit()) {
+            if (clock_type::now() - last_progress >= port_stall_limit()) {
                 bool ignored = false;
-                if (ask(critical_drive_not_ready, ignored)) {
+                if (ask_after_port_failure(critical_drive_not_ready, ignored)) {
                     last_progress = clock_type::now();
                     continue;
                 }
@@ -282,7 +252,7 @@ port_result port_stream::send(const char* data, std::size_t size, const std::fun
             return judge_command(true, stop_requested);
         }
         bool ignored = false;
-        if (ask(critical_write_fault, ignored)) continue;
+        if (ask_after_port_failure(critical_write_fault, ignored)) continue;
         return ignored ? port_result::done : port_result::failed;
     }
     return port_result::done;
@@ -297,7 +267,7 @@ port_result port_stream::judge_command(bool incomplete, const std::function<bool
         const auto started = clock_type::now();
         DWORD r = WAIT_TIMEOUT;
         while ((r = WaitForSingleObject(command_, command_poll_ms)) == WAIT_TIMEOUT &&
-               clock_type::now() - started < stall_limit()) {
+               clock_type::now() - started < port_stall_limit()) {
             if (stop_requested && stop_requested()) {
                 // Left to end in its own time.
                 CloseHandle(command_);
@@ -307,7 +277,7 @@ port_result port_stream::judge_command(bool incomplete, const std::function<bool
         }
         if (r == WAIT_TIMEOUT) {
             bool ignored = false;
-            if (ask(critical_drive_not_ready, ignored)) continue;
+            if (ask_after_port_failure(critical_drive_not_ready, ignored)) continue;
             CloseHandle(command_);
             command_ = nullptr;
             return ignored ? port_result::done : port_result::failed;
@@ -318,7 +288,7 @@ port_result port_stream::judge_command(bool incomplete, const std::function<bool
         command_ = nullptr;
         if (worked && !incomplete) return port_result::done;
         bool ignored = false;
-        if (ask(critical_write_fault, ignored)) return port_result::again;
+        if (ask_after_port_failure(critical_write_fault, ignored)) return port_result::again;
         // Ignored, the later lines of this copy go nowhere without a word:
         // the user has chosen to go on.
         command_broken_ = ignored;
@@ -345,7 +315,7 @@ port_result port_stream::finish(const std::function<bool()>& stop_requested) {
         }
         if (!closed) {
             bool ignored = false;
-            if (ask(critical_write_fault, ignored)) result = port_result::again;
+            if (ask_after_port_failure(critical_write_fault, ignored)) result = port_result::again;
             else result = ignored ? port_result::done : port_result::failed;
         }
     }
