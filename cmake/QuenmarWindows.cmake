@@ -57,6 +57,7 @@ set(QUENMAR_WINDOWS_LEFT_OUT_TESTS
   "rigidity_test: runs qmr through fork and exec"
   "report_command_test: runs qmr through fork and exec"
   "gasket_command_test: runs qmr through fork and exec"
+  "fields_command_test: runs qmr through fork and exec"
   "size_command_test: runs qmr through fork and exec"
   "analyze_command_test: runs qmr through fork and exec"
   "command_line_test: runs quenmar through fork and exec"
