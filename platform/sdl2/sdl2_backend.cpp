@@ -1,6 +1,12 @@
 // The SDL2 display backend: a resizable window showing the framebuffer
 // scaled by a whole number, nearest neighbour, in the palette's exact
 // colours; keys and mouse from SDL's events.
+//
+// The picture is written straight into the window's own pixels (SDL's
+// window surface, on X11 a shared-memory image of the X server's), scaled
+// here: no renderer, so no GL driver is loaded, which keeps the program
+// small and quick to start.  Only where the video driver offers no window
+// surface (Wayland without XWayland) does it fall back to SDL's renderer.
 
 #include <SDL.h>
 
@@ -79,6 +85,9 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        // The window surface is the window's own pixels, not a texture of a
+        // renderer that SDL would otherwise make for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!video_started_) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 why = no_display_reason(SDL_GetError());
@@ -103,15 +112,17 @@ public:
             why = std::string("The window cannot be opened: ") + SDL_GetError();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_ != nullptr)
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         surface_width, surface_height);
-        if (texture_ == nullptr) {
-            why = std::string("The window cannot be drawn: ") + SDL_GetError();
-            close();
-            return false;
+        if (SDL_GetWindowSurface(window_) == nullptr) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (renderer_ != nullptr)
+                texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             surface_width, surface_height);
+            if (texture_ == nullptr) {
+                why = std::string("The window cannot be drawn: ") + SDL_GetError();
+                close();
+                return false;
+            }
         }
         SDL_StartTextInput();
         cursor_visible_ = -1;
@@ -259,6 +270,83 @@ private:
         }
         if (shown_generation_ == surface_generation()) return;
         shown_generation_ = surface_generation();
+        if (renderer_ != nullptr) {
+            present_through_renderer();
+            return;
+        }
+        SDL_Surface* const window_surface = SDL_GetWindowSurface(window_);
+        if (window_surface == nullptr) return;
+        if (SDL_MUSTLOCK(window_surface) && SDL_LockSurface(window_surface) != 0) return;
+        draw_scaled(*window_surface);
+        if (SDL_MUSTLOCK(window_surface)) SDL_UnlockSurface(window_surface);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    // The framebuffer into the window's pixels at the placement's scale,
+    // each pixel a scale-by-scale square, the rest of the window black.
+    void draw_scaled(SDL_Surface& window_surface) {
+        const SDL_Rect target = placement(window_surface.w, window_surface.h);
+        const int scale = target.w / surface_width;
+        const int bytes_per_pixel = window_surface.format->BytesPerPixel;
+        std::uint32_t colours[16];
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t rgb = surface_palette[i];
+            colours[i] = SDL_MapRGB(window_surface.format, static_cast<std::uint8_t>(rgb >> 16),
+                                    static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
+        }
+        const SDL_Rect margins[] = {
+            {0, 0, window_surface.w, target.y},
+            {0, target.y + target.h, window_surface.w, window_surface.h - target.y - target.h},
+            {0, target.y, target.x, target.h},
+            {target.x + target.w, target.y, window_surface.w - target.x - target.w, target.h},
+        };
+        for (const SDL_Rect& margin : margins)
+            if (margin.w > 0 && margin.h > 0) SDL_FillRect(&window_surface, &margin, colours[0]);
+
+        // A window smaller than the picture shows its middle: only the
+        // columns and rows inside the window are written.
+        const int left = std::max(target.x, 0);
+        const int right = std::min(target.x + target.w, window_surface.w);
+        const int top = std::max(target.y, 0);
+        const int bottom = std::min(target.y + target.h, window_surface.h);
+        if (left >= right || top >= bottom) return;
+        const std::size_t span_bytes = static_cast<std::size_t>(right - left) * bytes_per_pixel;
+        const std::size_t skipped_bytes = static_cast<std::size_t>(left - target.x) * bytes_per_pixel;
+
+        const auto source = surface_pixels();
+        auto* const pixels = static_cast<std::uint8_t*>(window_surface.pixels);
+        scaled_row_.resize(static_cast<std::size_t>(target.w) * bytes_per_pixel);
+        for (int y = 0; y < surface_height; ++y) {
+            const int first_row = std::max(target.y + y * scale, top);
+            const int end_row = std::min(target.y + (y + 1) * scale, bottom);
+            if (first_row >= end_row) continue;
+            // One scaled row of the picture, in the window's pixel format:
+            // the low bytes of each mapped value in the machine's order, as
+            // SDL stores a pixel.
+            const std::uint8_t* const in = source.data() + static_cast<std::size_t>(y) * surface_width;
+            std::uint8_t* out = scaled_row_.data();
+            if (bytes_per_pixel == 4) {
+                for (int x = 0; x < surface_width; ++x) {
+                    const std::uint32_t colour = colours[in[x] & 15];
+                    for (int k = 0; k < scale; ++k, out += 4) std::memcpy(out, &colour, 4);
+                }
+            } else {
+                const std::size_t offset = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 4 - bytes_per_pixel : 0;
+                for (int x = 0; x < surface_width; ++x) {
+                    const std::uint32_t colour = colours[in[x] & 15];
+                    for (int k = 0; k < scale; ++k, out += bytes_per_pixel)
+                        std::memcpy(out, reinterpret_cast<const std::uint8_t*>(&colour) + offset,
+                                    static_cast<std::size_t>(bytes_per_pixel));
+                }
+            }
+            for (int row = first_row; row < end_row; ++row)
+                std::memcpy(pixels + static_cast<std::size_t>(row) * window_surface.pitch +
+                                static_cast<std::size_t>(left) * bytes_per_pixel,
+                            scaled_row_.data() + skipped_bytes, span_bytes);
+        }
+    }
+
+    void present_through_renderer() {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
@@ -279,11 +367,12 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // only where there is no window surface
     SDL_Texture* texture_ = nullptr;
     bool video_started_ = false;
     std::deque<SDL_Event> held_;
     std::uint64_t shown_generation_ = 0;
+    std::vector<std::uint8_t> scaled_row_;  // one row of the picture as the window shows it
     int cursor_visible_ = -1;
     bool drop_text_ = false;
     std::uint8_t text_scan_ = 0;

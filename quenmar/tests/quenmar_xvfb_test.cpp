@@ -92,6 +92,22 @@ bool take_screenshot(const fs::path& folder, screenshot& shot) {
     return static_cast<bool>(in);
 }
 
+// A PNG file as RGB, through a conversion to binary PPM.
+bool read_png(const fs::path& png, screenshot& shot) {
+    const fs::path ppm = fs::path(png).replace_extension(".ppm");
+    fs::remove(ppm);
+    run("convert-im6.q16 " + png.string() + " -depth 8 ppm:" + ppm.string());
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int max_value = 0;
+    if (!(in >> magic >> shot.width >> shot.height >> max_value) || magic != "P6" || max_value != 255)
+        return false;
+    in.get();
+    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+    in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+    return static_cast<bool>(in);
+}
+
 // The palette indices of an icon file's normal picture.
 bool read_icon_picture(const fs::path& file, std::array<std::array<int, 32>, 32>& picture) {
     std::ifstream in(file, std::ios::binary);
@@ -132,7 +148,7 @@ protected:
     }
 
     // Xvfb picks a free display itself and writes its number to the pipe.
-    void start_xvfb() {
+    void start_xvfb(const char* screen = "800x600x24") {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         xvfb_ = fork();
@@ -141,7 +157,7 @@ protected:
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen,
                    "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -159,8 +175,8 @@ protected:
     // `command`, when given, is what runs instead of the built quenmar: its
     // first word found along PATH with `path_first` before the rest.
     void start_and_focus(const fs::path& where, const std::vector<std::string>& command = {},
-                         const fs::path& path_first = {}) {
-        start_quenmar(where, command, path_first);
+                         const fs::path& path_first = {}, const char* scale = "1") {
+        start_quenmar(where, command, path_first, scale);
         const std::string id =
             trimmed(run("xdotool search --sync --onlyvisible --name 'QUENMAR v4.01'", 30));
         ASSERT_FALSE(id.empty()) << "no quenmar window appeared; stderr: " << stderr_text();
@@ -183,13 +199,13 @@ protected:
     }
 
     void start_quenmar(const fs::path& where, const std::vector<std::string>& command = {},
-                       const fs::path& path_first = {}) {
+                       const fs::path& path_first = {}, const char* scale = "1") {
         quenmar_ = fork();
         ASSERT_GE(quenmar_, 0);
         if (quenmar_ == 0) {
             if (chdir(where.c_str()) != 0) _exit(126);
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("QUENMAR_SCALE", "1", 1);
+            setenv("QUENMAR_SCALE", scale, 1);
             unsetenv("QUENMAR_VIDEO");
             std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
             if (command.empty()) {
@@ -404,6 +420,52 @@ TEST_F(quenmar_xvfb, desktop_type_menu_then_exit_cancelled_and_confirmed) {
     quenmar_ = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+}
+
+// The window shows what the program without a window draws, pixel for
+// pixel: the desktop at start in a window at scale 1 and 2 is the headless
+// run's screenshot of the same moment, each pixel a scale-by-scale square.
+TEST_F(QuenmarUnderXvfb, TheWindowShowsTheHeadlessPictureAtScalesOneAndTwo) {
+    const fs::path work = folder_ / "work";
+    fs::create_directories(work);
+    const fs::path script = folder_ / "script.txt";
+    const fs::path png = folder_ / "headless.png";
+    std::ofstream(script) << "screenshot " << png.string() << "\nkey alt+x\nkey enter\n";
+    const std::string headless = "cd '" + work.string() + "' && QUENMAR_VIDEO=headless QUENMAR_SCRIPT='" +
+                                 script.string() + "' '" + QUENMAR_EXECUTABLE + "' 2>/dev/null";
+    ASSERT_EQ(std::system(headless.c_str()), 0);
+    screenshot expected;
+    ASSERT_TRUE(read_png(png, expected));
+    ASSERT_EQ(expected.width, 640);
+    ASSERT_EQ(expected.height, 480);
+
+    // Room for the window at scale 2.
+    kill(xvfb_, SIGTERM);
+    wait_for(xvfb_, 5s);
+    start_xvfb("1600x1200x24");
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        const int n = scale[0] - '0';
+        start_and_focus(work, {}, {}, scale);
+        ASSERT_FALSE(HasFatalFailure());
+        // The X pointer away from the window, out of the screenshots.
+        run("xdotool mousemove 0 0", 5);
+        int wrong = -1;
+        screenshot shot;
+        screenshot_until(
+            [&](const screenshot& s) {
+                if (s.width < left_ + 640 * n || s.height < top_ + 480 * n) return false;
+                wrong = 0;
+                for (int y = 0; y < 480 * n; ++y)
+                    for (int x = 0; x < 640 * n; ++x) wrong += pixel(s, x, y) != expected.at(x / n, y / n);
+                return wrong == 0;
+            },
+            shot);
+        EXPECT_EQ(wrong, 0) << "pixels of the window unlike the headless picture; stderr: " << stderr_text();
+        kill(quenmar_, SIGTERM);
+        wait_for(quenmar_, 5s);
+        quenmar_ = -1;
+    }
 }
 
 // A desktop that reads the installed desktop entry opens a double-clicked
