@@ -425,7 +425,7 @@ TEST_F(quenmar_xvfb, desktop_type_menu_then_exit_cancelled_and_confirmed) {
 // The window shows what the program without a window draws, pixel for
 // pixel: the desktop at start in a window at scale 1 and 2 is the headless
 // run's screenshot of the same moment, each pixel a scale-by-scale square.
-TEST_F(QuenmarUnderXvfb, TheWindowShowsTheHeadlessPictureAtScalesOneAndTwo) {
+TEST_F(quenmar_xvfb, the_window_shows_the_headless_picture_at_scales_one_and_two) {
     const fs::path work = folder_ / "work";
     fs::create_directories(work);
     const fs::path script = folder_ / "script.txt";
