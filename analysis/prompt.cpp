@@ -22,8 +22,10 @@ prompt_interface* installed = nullptr;
 
 }  // namespace
 
-void set_prompt(prompt_interface* implementation) {
+prompt_interface* set_prompt(prompt_interface* implementation) {
+    prompt_interface* const replaced = installed;
     installed = implementation;
+    return replaced;
 }
 
 prompt_interface& prompt() {

@@ -36,5 +36,7 @@ public:
     virtual double ask_head_factor(double current) = 0;
 };
 
-void set_prompt(prompt_interface* implementation);
+// Installs `implementation` (null: the quiet stand-in) and answers the one
+// it replaces, so that a caller can put that back.
+prompt_interface* set_prompt(prompt_interface* implementation);
 prompt_interface& prompt();

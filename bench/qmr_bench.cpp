@@ -26,16 +26,14 @@ namespace fs = std::filesystem;
 void BM_size_scan_of_1000_thicknesses(benchmark::State& state) {
     analysis_answers answers;
     answers.moment_in_lb = 1000.0;
-    command_line_prompt quiet(answers, false);
+    load_raised_face_example();
+    flange_design.flange_allowable = 1.0;
+    const flange_design_record design = flange_design;
     for (auto _ : state) {
-        load_raised_face_example();
-        flange_design.flange_allowable = 1.0;
-        set_prompt(&quiet);
-        const thickness_scan scan = scan_flange_thickness(0.0625, 62.5, quiet);
+        const thickness_scan scan = scan_flange_thickness(design, answers, 0.0625, 62.5);
         benchmark::DoNotOptimize(scan.thickness_in);
         if (scan.status != thickness_scan::result::none_passes) state.SkipWithError("scan ended early");
     }
-    set_prompt(nullptr);
 }
 BENCHMARK(BM_size_scan_of_1000_thicknesses)->Unit(benchmark::kMillisecond);
 

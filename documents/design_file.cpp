@@ -93,20 +93,36 @@ const std::array<design_field, design_field_count> design_fields = {{
     real_field("pressure", &fdr::pressure),
 }};
 
-design_image current_design_image() {
+design_image design_image_of(const flange_design_record& inputs, std::string_view text) {
     design_image image{};
     std::memcpy(image.data(), design_magic, design_magic_size);
     std::size_t at = design_description_offset;
-    for (std::size_t i = 0; i < design_description_size && description[i] != '\0'; ++i)
-        image[at + i] = static_cast<std::uint8_t>(description[i]);
+    for (std::size_t i = 0; i < design_description_size && i < text.size() && text[i] != '\0'; ++i)
+        image[at + i] = static_cast<std::uint8_t>(text[i]);
     at += design_description_size;
     for (const auto& field : design_fields) {
         if (field.int16_member != nullptr)
-            put_int16(image, at, flange_design.*field.int16_member);
+            put_int16(image, at, inputs.*field.int16_member);
         else
-            put_real(image, at, flange_design.*field.real_member);
+            put_real(image, at, inputs.*field.real_member);
     }
     return image;
+}
+
+flange_design_record design_inputs_of(const design_image& image) {
+    flange_design_record inputs{};
+    std::size_t at = design_description_offset + design_description_size;
+    for (const auto& field : design_fields) {
+        if (field.int16_member != nullptr)
+            inputs.*field.int16_member = get_int16(image, at);
+        else
+            inputs.*field.real_member = get_real(image, at);
+    }
+    return inputs;
+}
+
+design_image current_design_image() {
+    return design_image_of(flange_design, std::string_view(description, design_description_size));
 }
 
 void apply_design_image(const design_image& image) {
@@ -114,13 +130,7 @@ void apply_design_image(const design_image& image) {
     for (std::size_t i = 0; i < design_description_size; ++i)
         description[i] = static_cast<char>(image[at + i]);
     description[design_description_size] = '\0';
-    at += design_description_size;
-    for (const auto& field : design_fields) {
-        if (field.int16_member != nullptr)
-            flange_design.*field.int16_member = get_int16(image, at);
-        else
-            flange_design.*field.real_member = get_real(image, at);
-    }
+    flange_design = design_inputs_of(image);
 }
 
 design_read_status read_design_image(const std::string& name, design_image& image,

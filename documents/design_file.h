@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_lock.h"
 #include "platform/file_replace.h"
@@ -46,8 +47,15 @@ struct design_field {
 constexpr std::size_t design_field_count = 31;
 extern const std::array<design_field, design_field_count> design_fields;
 
-// The current design (description and inputs) as the file holds it.  The
-// description field is zero past its terminator.
+// A design (description and inputs) as the file holds it.  The description
+// field holds `description` up to its first NUL, at most
+// design_description_size bytes, and is zero past it.
+design_image design_image_of(const flange_design_record& inputs, std::string_view description);
+// The inputs an image holds, the stored output_device included.
+flange_design_record design_inputs_of(const design_image& image);
+
+// The current design as the file holds it: design_image_of the current
+// inputs and description.
 design_image current_design_image();
 // Loads an image's description and inputs into the current design, the
 // stored output_device included; nothing else changes.

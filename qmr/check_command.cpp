@@ -10,9 +10,10 @@
 
 #include "analysis/analysis_guards.h"
 #include "analysis/flange_design.h"
+#include "analysis/joint_efficiency.h"
+#include "analysis/rigidity_index.h"
 #include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
-#include "qmr/rigidity.h"
 
 namespace {
 
@@ -20,19 +21,19 @@ constexpr std::int16_t type_blind = 0;
 constexpr std::int16_t type_flat_face = 1;
 constexpr std::int16_t type_raised_face = 2;
 
-std::string kind_text() {
-    const std::int16_t type = flange_design.flange_type;
+std::string kind_text(const flange_design_record& design) {
+    const std::int16_t type = design.flange_type;
     if (type == type_blind) return "blind flange";
     std::string kind;
     if (type == type_flat_face) kind = "flat face";
     else if (type == type_raised_face) kind = "raised face";
     else return "type " + std::to_string(type);
-    switch (flange_design.flange_category) {
+    switch (design.flange_category) {
     case 1: return kind + ", integral";
     case 2: return kind + ", loose";
     case 3: return kind + ", lap-joint";
     }
-    return kind + ", category " + std::to_string(flange_design.flange_category);
+    return kind + ", category " + std::to_string(design.flange_category);
 }
 
 const char* verdict_word(design_verdict verdict) {
@@ -59,29 +60,32 @@ design_line check_design(const std::string& file, const analysis_answers& answer
                          const check_options& options) {
     design_line line;
     line.file = file;
-    command_line_prompt answering(answers, false);
-    if (!open_design_for_analysis(file, answers, answering)) {
-        set_prompt(nullptr);
+    std::string first_fault;
+    const std::optional<flange_design_record> design =
+        read_design_inputs(file, [&first_fault](const std::string& fault) {
+            if (first_fault.empty()) first_fault = fault;
+        });
+    if (!design) {
         line.verdict = design_verdict::unreadable;
-        if (!answering.faults.empty()) line.message = without_prefix(answering.faults.front(), "qmr: " + file + ": ");
+        if (!first_fault.empty()) line.message = without_prefix(first_fault, "qmr: " + file + ": ");
         return line;
     }
-    line.kind = kind_text();
-    const analysis_outcome outcome = answering.run_analysis();
-    set_prompt(nullptr);
-    if (outcome != analysis_outcome::completed) {
+    line.kind = kind_text(*design);
+    analysed_design analysed = analyse_design(*design, answers);
+    if (analysed.outcome != analysis_outcome::completed) {
         line.verdict = design_verdict::stopped;
-        if (!answering.faults.empty()) line.message = answering.faults.front();
+        if (!analysed.faults.empty()) line.message = analysed.faults.front();
         return line;
     }
-    std::vector<design_check> checks = allowable_checks();
-    if (flange_design.flange_type == type_blind) {
+    std::vector<design_check> checks = std::move(analysed.checks);
+    if (design->flange_type == type_blind) {
         const int index = joint_efficiency_index(options.joint_efficiency);
-        if (index >= 0) checks.push_back(blind_thickness_check(index, flange_design.flange_thickness));
+        if (index >= 0)
+            checks.push_back(blind_thickness_check(analysed.results, index, design->flange_thickness));
     }
-    if (options.rigidity && rigidity_applies()) {
-        const double design_psi = options.modulus_design_psi.value_or(flange_design.flange_modulus);
-        const double ambient_psi = options.modulus_ambient_psi.value_or(flange_design.flange_modulus);
+    if (options.rigidity && rigidity_applies(*design)) {
+        const double design_psi = options.modulus_design_psi.value_or(design->flange_modulus);
+        const double ambient_psi = options.modulus_ambient_psi.value_or(design->flange_modulus);
         // Only the design's own modulus can be unusable here: --modulus is
         // checked when it is read.
         modulus_fault fault = modulus_fault_of(design_psi);
@@ -91,7 +95,8 @@ design_line check_design(const std::string& file, const analysis_answers& answer
             line.message = "flange_modulus is " + modulus_fault_text(fault) + ": give --modulus for --rigidity";
             return line;
         }
-        const flange_rigidity r = compute_flange_rigidity(design_psi, ambient_psi, answers.hub == "yes");
+        const flange_rigidity r =
+            flange_rigidity_index(*design, analysed.results, design_psi, ambient_psi, answers.hub == "yes");
         if (!rigidity_finite(r)) {
             line.verdict = design_verdict::stopped;
             line.message = message_check_input;

@@ -133,3 +133,78 @@ bool read_design_file(const std::string& name, design_image& image,
     }
     return false;
 }
+
+std::optional<flange_design_record> read_design_inputs(
+    const std::string& name, const std::function<void(const std::string&)>& tell) {
+    design_image image = design_image_of(flange_design_record{}, "");
+    if (!read_design_file(name, image, tell)) return std::nullopt;
+    flange_design_record inputs = design_inputs_of(image);
+    inputs.output_device = 0;
+    return inputs;
+}
+
+namespace {
+
+// Every program-wide record an analysis reads or writes, kept while it
+// lives and put back when it ends.
+class program_records_kept {
+public:
+    program_records_kept()
+        : design_(flange_design), results_(analysis_results), external_moment_(external_moment),
+          head_factor_(head_factor), design_defined_(design_defined), analysis_mark_(analysis_mark) {
+        std::memcpy(description_, description, sizeof description_);
+    }
+    ~program_records_kept() {
+        flange_design = design_;
+        analysis_results = results_;
+        std::memcpy(description, description_, sizeof description_);
+        external_moment = external_moment_;
+        head_factor = head_factor_;
+        design_defined = design_defined_;
+        analysis_mark = analysis_mark_;
+    }
+    program_records_kept(const program_records_kept&) = delete;
+    program_records_kept& operator=(const program_records_kept&) = delete;
+
+private:
+    flange_design_record design_;
+    analysis_results_record results_;
+    char description_[description_size];
+    double external_moment_;
+    double head_factor_;
+    std::int16_t design_defined_;
+    char analysis_mark_;
+};
+
+// Installs a prompt for its lifetime and puts back the one it replaced.
+class prompt_installed {
+public:
+    explicit prompt_installed(prompt_interface& answering) : replaced_(set_prompt(&answering)) {}
+    ~prompt_installed() { set_prompt(replaced_); }
+    prompt_installed(const prompt_installed&) = delete;
+    prompt_installed& operator=(const prompt_installed&) = delete;
+
+private:
+    prompt_interface* replaced_;
+};
+
+}  // namespace
+
+analysed_design analyse_design(const flange_design_record& design, const analysis_answers& answers) {
+    const program_records_kept kept;
+    command_line_prompt answering(answers, false);
+    const prompt_installed installed(answering);
+    flange_design = design;
+    clear_results();
+    analysis_mark = mark_blank;
+    design_defined = 1;
+    external_moment = answers.moment_in_lb;
+    head_factor = answers.head_factor;
+    analysed_design analysed;
+    analysed.outcome = answering.run_analysis();
+    analysed.results = analysis_results;
+    if (analysed.outcome == analysis_outcome::completed) analysed.checks = allowable_checks();
+    analysed.messages = std::move(answering.messages);
+    analysed.faults = std::move(answering.faults);
+    return analysed;
+}

@@ -3,17 +3,25 @@
 // questions the interactive program asks in its boxes.
 //
 // report, size and check all go through here, so that the three agree on
-// what a design's analysis is.  Everything works on the one current design
-// (analysis/flange_design.h).
+// what a design's analysis is.  A command that judges designs (size, check)
+// reads a design file with read_design_inputs and analyses it with
+// analyse_design, a design and the answers in, the outcome, results, checks
+// and messages out: it changes no program-wide record.  report prints the
+// classic report, which is composed from the program-wide records, so it
+// loads the design into them with open_design_for_analysis as the Open
+// command does.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/flange_design.h"
 #include "analysis/prompt.h"
 #include "documents/design_file.h"
+#include "qmr/design_verdicts.h"
 
 // The answers to the analyses' questions, as the options give them.
 struct analysis_answers {
@@ -78,3 +86,37 @@ std::string failure_reason(int error);
 // standard error that the fields past its end kept what `image` held.
 bool read_design_file(const std::string& name, design_image& image,
                       const std::function<void(const std::string&)>& tell);
+
+// Reads the design file `name` as read_design_file does, over an empty
+// design, and answers its inputs with the output device LPT1 (as the Open
+// command leaves it), or nothing after `tell` has heard why not.  Changes
+// no program-wide record.
+std::optional<flange_design_record> read_design_inputs(
+    const std::string& name, const std::function<void(const std::string&)>& tell);
+
+// What an analysis of one design gave.
+struct analysed_design {
+    analysis_outcome outcome = analysis_outcome::not_defined;
+    // Every result slot as the analysis left it; all 0.0 where it did not
+    // get that far.  Valid as results only when the outcome is completed.
+    analysis_results_record results{};
+    // Completed: the report's allowable checks with their ratios (none for
+    // a blind flange).
+    std::vector<design_check> checks;
+    // Every message and question of the analysis, in order, one line each,
+    // and the ones that tell of a fault (all but the hub question).
+    std::vector<std::string> messages;
+    std::vector<std::string> faults;
+};
+
+// Analyses `design` as the Analyze command does, with `answers` answering
+// its questions and giving the external moment and the head factor (with
+// the hub question answered no, a loose raised face without hub data is
+// analysed as a ring: command_line_prompt::run_analysis): the same results
+// to the bit as an analysis of the current design.  Shows nothing.  The
+// analyses work on the program-wide records; this puts the design there for
+// the run and every record (the inputs, results, description, external
+// moment, head factor, design_defined, analysis mark and installed prompt)
+// back as it found it, so that to its caller it is a function of its
+// arguments.  Not for use from two threads at once.
+analysed_design analyse_design(const flange_design_record& design, const analysis_answers& answers);

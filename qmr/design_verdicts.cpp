@@ -4,15 +4,12 @@
 #include <cstdio>
 
 #include "analysis/flange_design.h"
+#include "analysis/joint_efficiency.h"
 #include "documents/report.h"
 
 namespace {
 
 constexpr std::int16_t type_raised_face = 2;
-
-// The blind flange's columns of required thickness, in the report's order.
-constexpr double joint_efficiencies[analysis_results_record::joint_efficiency_count] = {
-    1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4};
 
 std::string without_leader(const std::string& label) {
     std::string text = label;
@@ -64,20 +61,8 @@ const design_check* first_failure(const std::vector<design_check>& checks) {
     return nullptr;
 }
 
-int joint_efficiency_index(double joint_efficiency) {
-    for (int i = 0; i < analysis_results_record::joint_efficiency_count; ++i)
-        if (joint_efficiencies[i] == joint_efficiency) return i;
-    return -1;
-}
-
-required_cover required_cover_thickness(int index) {
-    const double operating = analysis_results.t_required_op[index];
-    const double seating = analysis_results.t_required_gs[index];
-    return seating > operating ? required_cover{seating, true} : required_cover{operating, false};
-}
-
-design_check blind_thickness_check(int index, double thickness_in) {
-    const double required = required_cover_thickness(index).thickness_in;
+design_check blind_thickness_check(const analysis_results_record& results, int index, double thickness_in) {
+    const double required = required_cover_thickness(results, index).thickness_in;
     char label[64];
     std::snprintf(label, sizeof label, "t required at E = %.1f <= t", joint_efficiencies[index]);
     return design_check{label, "", required, thickness_in, required / thickness_in,

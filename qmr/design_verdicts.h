@@ -2,12 +2,14 @@
 // report's allowable-stress checks with the ratio of each stress to its
 // limit, and the check that governs (the highest ratio).
 //
-// Reads the current design and its results; the caller vouches that the
-// analysis completed.
+// allowable_checks reads the current design and its results; the caller
+// vouches that the analysis completed.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "analysis/flange_design.h"
 
 struct design_check {
     std::string label;      // the report's label without its "===>" leader
@@ -33,23 +35,8 @@ std::string check_name(const design_check& check);
 // The first failing check, or null.
 const design_check* first_failure(const std::vector<design_check>& checks);
 
-// The position of a joint efficiency E in the blind flange's columns of
-// required thickness (1.0, 0.9 ... 0.4), or -1 for any other value.
-int joint_efficiency_index(double joint_efficiency);
-inline bool is_joint_efficiency(double joint_efficiency) {
-    return joint_efficiency_index(joint_efficiency) >= 0;
-}
-
-// A blind flange after its analysis: the larger of the two required cover
-// thicknesses at the joint efficiency of `index`, and which one it is.
-struct required_cover {
-    double thickness_in;
-    bool seating_governs;  // the gasket-seating column, else the operating one
-};
-required_cover required_cover_thickness(int index);
-
-// A blind flange after its analysis, judged by its cover thickness
-// `thickness_in`: at least the larger required thickness at the joint
-// efficiency of `index` ("t required at E = 1.0 <= t"; the ratio is the
-// required thickness over the one held against it).
-design_check blind_thickness_check(int index, double thickness_in);
+// A blind flange after its analysis (`results`), judged by its cover
+// thickness `thickness_in`: at least the larger required thickness in the
+// joint-efficiency column `index` ("t required at E = 1.0 <= t"; the ratio
+// is the required thickness over the one held against it).
+design_check blind_thickness_check(const analysis_results_record& results, int index, double thickness_in);

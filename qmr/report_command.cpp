@@ -11,6 +11,8 @@
 #include "analysis/analysis_guards.h"
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
+#include "analysis/joint_efficiency.h"
+#include "analysis/rigidity_index.h"
 #include "analysis/prompt.h"
 #include "documents/report.h"
 #include "platform/code_page_437.h"
@@ -19,7 +21,7 @@
 #include "qmr/design_analysis.h"
 #include "qmr/field_descriptions.h"
 #include "qmr/report_supplements.h"
-#include "qmr/rigidity.h"
+#include "qmr/rigidity_section.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ nlohmann::ordered_json json_document(const std::string& name, analysis_outcome o
         nlohmann::ordered_json results;
         for (const auto& slot : result_slots) results[slot.name] = analysis_results.*slot.member;
         root["results"] = results;
-        root["joint_efficiencies"] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4};
+        root["joint_efficiencies"] = joint_efficiencies;
         root["t_required_op"] = analysis_results.t_required_op;
         root["t_required_gs"] = analysis_results.t_required_gs;
         nlohmann::ordered_json checks = nlohmann::ordered_json::array();
@@ -129,7 +131,7 @@ int run_report(const report_options& options) {
     if (!output_spares_design("report", options.design, options.output)) return exit_failure;
     command_line_prompt answers(given);
     if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
-    const bool rigidity = options.rigidity && rigidity_applies();
+    const bool rigidity = options.rigidity && rigidity_applies(flange_design);
     if (options.rigidity && !rigidity)
         say("qmr report: the rigidity check does not apply: raised-face flanges only");
     if (rigidity && options.modulus.empty()) {
@@ -153,8 +155,8 @@ int run_report(const report_options& options) {
     analysis_outcome outcome = answers.run_analysis();
     std::optional<flange_rigidity> rigidity_figures;
     if (outcome == analysis_outcome::completed && rigidity) {
-        rigidity_figures = compute_flange_rigidity(modulus_design_psi, modulus_ambient_psi,
-                                                   given.hub == "yes");
+        rigidity_figures = flange_rigidity_index(flange_design, analysis_results, modulus_design_psi,
+                                                 modulus_ambient_psi, given.hub == "yes");
         if (!rigidity_finite(*rigidity_figures)) {
             answers.message_box(bell::none, message_check_input);
             outcome = analysis_outcome::stopped;

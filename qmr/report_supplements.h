@@ -7,7 +7,7 @@
 #include <string>
 
 #include "qmr/bolt_spacing_section.h"
-#include "qmr/rigidity.h"
+#include "qmr/rigidity_section.h"
 
 // A gasket wider than 1/4 inch (b above it) whose reaction diameter the
 // analysis takes at the mean of gasket_od and gasket_id, more than 0.1 %

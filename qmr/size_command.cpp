@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "analysis/flange_design.h"
+#include "analysis/joint_efficiency.h"
 #include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
 #include "qmr/design_edit_commands.h"
@@ -17,8 +18,8 @@
 namespace {
 
 // The name of the design's flange type beside its code (null without one).
-nlohmann::ordered_json type_name_json() {
-    const char* name = name_of_code("flange_type", flange_design.flange_type);
+nlohmann::ordered_json type_name_json(std::int16_t flange_type) {
+    const char* name = name_of_code("flange_type", flange_type);
     return name != nullptr ? nlohmann::ordered_json(name) : nlohmann::ordered_json(nullptr);
 }
 
@@ -56,17 +57,18 @@ std::string step_above_default_max(double step_in, double max_in) {
            exact_text(max_in) + " inch (4 x the flange OD)";
 }
 
-// The blind flange after its analysis: no thickness enters UG-34, so there
-// is nothing to scan.  The answer is the smallest grid value not below the required thickness,
-// held to max_in as a scanned thickness is; `last_in` is the largest grid
-// value not above max_in.
-size_outcome size_blind_flange(const std::string& design, const size_options& options, int index,
-                               double max_in, double last_in) {
+// The blind flange after its analysis (`results`): no thickness enters
+// UG-34, so there is nothing to scan.  The answer is the smallest grid value
+// not below the required thickness, held to max_in as a scanned thickness
+// is; `last_in` is the largest grid value not above max_in.
+size_outcome size_blind_flange(const std::string& design, const flange_design_record& inputs,
+                               const analysis_results_record& results, const size_options& options,
+                               int index, double max_in, double last_in) {
     size_outcome outcome;
-    const required_cover cover = required_cover_thickness(index);
+    const required_cover cover = required_cover_thickness(results, index);
     const double required = cover.thickness_in;
-    const double operating = analysis_results.t_required_op[index];
-    const double seating = analysis_results.t_required_gs[index];
+    const double operating = results.t_required_op[index];
+    const double seating = results.t_required_gs[index];
     const bool seating_governs = cover.seating_governs;
     if (!std::isfinite(required)) {
         say("qmr size: the required thickness cannot be computed from these inputs");
@@ -83,8 +85,8 @@ size_outcome size_blind_flange(const std::string& design, const size_options& op
     const char* governs = seating_governs ? "gasket seating" : "operating";
     nlohmann::ordered_json root;
     root["file"] = design;
-    root["flange_type"] = flange_design.flange_type;
-    root["flange_type_name"] = type_name_json();
+    root["flange_type"] = inputs.flange_type;
+    root["flange_type_name"] = type_name_json(inputs.flange_type);
     root["found"] = found;
     root["joint_efficiency"] = options.joint_efficiency;
     root["t_required"] = required;
@@ -101,7 +103,7 @@ size_outcome size_blind_flange(const std::string& design, const size_options& op
         // As a flange that no grid value lets pass: the last value tried and
         // the check it fails.
         outcome.status = 2;
-        const design_check failing = blind_thickness_check(index, last_in);
+        const design_check failing = blind_thickness_check(results, index, last_in);
         root["flange_thickness"] = last_in;
         root["failing"] = check_json(failing);
         say("qmr size: no thickness up to " + exact_text(max_in) + " inch passes; at " + exact_text(last_in) +
@@ -135,22 +137,22 @@ std::optional<long> grid_value_count(double step_in, double max_in, long limit) 
     return count;
 }
 
-thickness_scan scan_flange_thickness(double step_in, double max_in, command_line_prompt& answering) {
+thickness_scan scan_flange_thickness(const flange_design_record& inputs, const analysis_answers& answers,
+                                     double step_in, double max_in) {
     thickness_scan scan;
+    flange_design_record design = inputs;
     const std::optional<long> count = grid_value_count(step_in, max_in, grid_value_limit);
     const long last = count.value_or(0);
     // With no grid value at all the first one is still tried, so that a
     // refused design is told as refused.
     for (long k = 1; k <= std::max(last, 1L); ++k) {
         const double thickness = static_cast<double>(k) * step_in;
-        flange_design.flange_thickness = thickness;
-        design_defined = 1;
-        answering.messages.clear();
-        answering.faults.clear();
-        const analysis_outcome outcome = answering.run_analysis();
+        design.flange_thickness = thickness;
+        analysed_design analysed = analyse_design(design, answers);
+        const analysis_outcome outcome = analysed.outcome;
         scan.thickness_in = thickness;
         scan.outcome = outcome;
-        scan.faults = answering.faults;
+        scan.faults = std::move(analysed.faults);
         scan.checks.clear();
         if (outcome == analysis_outcome::not_defined || outcome == analysis_outcome::invalid_type ||
             outcome == analysis_outcome::geometry_errors) {
@@ -159,7 +161,7 @@ thickness_scan scan_flange_thickness(double step_in, double max_in, command_line
         }
         if (k > last) break;
         if (outcome != analysis_outcome::completed) continue;
-        scan.checks = allowable_checks();
+        scan.checks = std::move(analysed.checks);
         if (first_failure(scan.checks) == nullptr) {
             scan.status = thickness_scan::result::found;
             return scan;
@@ -193,15 +195,12 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
         say("qmr size: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
         return outcome;
     }
-    command_line_prompt answering(answers, false);
-    if (!open_design_for_analysis(design, answers, answering)) {
-        for (const auto& fault : answering.faults) say(fault);
-        return outcome;
-    }
+    const std::optional<flange_design_record> inputs = read_design_inputs(design, say);
+    if (!inputs) return outcome;
 
     // One grid for every type: a blind flange's thickness is found on the
     // same grid, within the same --max, as a scanned one.
-    const double max_in = options.max_in.value_or(4.0 * flange_design.flange_od);
+    const double max_in = options.max_in.value_or(4.0 * inputs->flange_od);
     const std::optional<long> count = grid_value_count(options.step_in, max_in, grid_value_limit);
     if (!count) {
         say("qmr size: more than " + std::to_string(grid_value_limit) +
@@ -213,10 +212,11 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
             exact_text(options.step_in) + ")");
         return outcome;
     }
-    if (flange_design.flange_type == type_blind) {
+    if (inputs->flange_type == type_blind) {
         // The design is judged first, as a scan judges it at its first value.
-        if (answering.run_analysis() != analysis_outcome::completed) {
-            for (const auto& fault : answering.faults) say(fault);
+        const analysed_design analysed = analyse_design(*inputs, answers);
+        if (analysed.outcome != analysis_outcome::completed) {
+            for (const auto& fault : analysed.faults) say(fault);
             outcome.status = 2;
             return outcome;
         }
@@ -224,16 +224,16 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
             say(step_above_default_max(options.step_in, max_in));
             return outcome;
         }
-        return size_blind_flange(design, options, efficiency_index, max_in,
+        return size_blind_flange(design, *inputs, analysed.results, options, efficiency_index, max_in,
                                  static_cast<double>(*count) * options.step_in);
     }
-    const thickness_scan scan = scan_flange_thickness(options.step_in, max_in, answering);
+    const thickness_scan scan = scan_flange_thickness(*inputs, answers, options.step_in, max_in);
     const design_check* governing = governing_check(scan.checks);
 
     nlohmann::ordered_json root;
     root["file"] = design;
-    root["flange_type"] = flange_design.flange_type;
-    root["flange_type_name"] = type_name_json();
+    root["flange_type"] = inputs->flange_type;
+    root["flange_type_name"] = type_name_json(inputs->flange_type);
     root["step"] = options.step_in;
     root["max"] = max_in;
     switch (scan.status) {

@@ -38,12 +38,13 @@ struct thickness_scan {
     std::vector<std::string> faults;           // the analysis's messages at thickness_in
 };
 
-// Scans grid values k * step_in for k = 1, 2, ... while not above max_in,
-// on the loaded design (flange_design.flange_thickness ends at the last value
-// tried).  A design refused at the first value (an undefined design, an
-// unknown type, geometry errors: none of them depends on the thickness)
-// ends the scan as refused.  `answering` must be the installed prompt.
-thickness_scan scan_flange_thickness(double step_in, double max_in, command_line_prompt& answering);
+// Scans grid values k * step_in for k = 1, 2, ... while not above max_in:
+// `design` analysed with each as its flange thickness (analyse_design, so
+// no program-wide record changes).  A design refused at the first value (an
+// unknown type, geometry errors: neither depends on the thickness) ends the
+// scan as refused.
+thickness_scan scan_flange_thickness(const flange_design_record& design, const analysis_answers& answers,
+                                     double step_in, double max_in);
 
 // The number of grid values from one step up to max_in (0 when max_in is
 // below one step), or nullopt when there would be more than `limit`.

@@ -1,6 +1,5 @@
-// The flange rigidity index against the independent check calculation
-// (tools/rigidity_check_calc.py, whose output the hex figures are), and the
-// section qmr report --rigidity appends.
+// The section qmr report --rigidity appends after the report, and the
+// rigidity member of its JSON object.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,11 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
-#include "analysis/flange_design.h"
-#include "testing/worked_designs.h"
-#include "qmr/design_analysis.h"
-#include "qmr/rigidity.h"
 #include "qmr/tests/qmr_process.h"
 
 namespace {
@@ -21,80 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qmr_process;
 
-struct rigidity_case {
-    const char* name;
-    std::int16_t category;
-    bool hub;
-    double g0, g1, hub_length;
-    double moment_in_lb;
-    double modulus_design_psi, modulus_ambient_psi;
-    double J_operating, J_seating;
-};
-
-using rigidity = examples_directory_test;
-
-const rigidity_case rigidity_cases[] = {
-    {"integral", 1, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 27.9e6, 0x1.329e194c37befp-3,
-     0x1.3b2debe0d2044p-2},
-    {"integral, two moduli", 1, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 29.4e6, 0x1.329e194c37befp-3,
-     0x1.2b194af215ab3p-2},
-    {"integral, tapered hub", 1, true, 0.4, 1.2, 1.0, 1000.0, 27.9e6, 29.4e6,
-     0x1.87e4506cda234p-3, 0x1.845281cd3c2ebp-2},
-    {"integral, both moments negative", 1, true, 0.5, 1.0, 2.0, -500000.0, 27.9e6, 29.4e6,
-     0x1.6201e75c2a26ap-2, 0x1.6caafa88a2b52p-3},
-    {"loose with hub", 2, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 27.9e6, 0x1.198d9dccd773ap-2,
-     0x1.0c87c8c34d482p-1},
-    {"loose with hub, two moduli", 2, true, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 29.4e6,
-     0x1.198d9dccd773ap-2, 0x1.fda8e58792ad7p-2},
-    {"loose without hub", 2, false, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 27.9e6, 0x1.2763131f5fc7ap-1,
-     0x1.19b9702b803edp+0},
-    {"lap joint", 3, false, 0.5, 1.0, 2.0, 1000.0, 27.9e6, 29.4e6, 0x1.2049b3d6f7903p-1,
-     0x1.0b59c5e0237f8p+0},
-    {"lap joint, one modulus", 3, false, 0.5, 1.0, 2.0, 1000.0, 2.9e7, 2.9e7, 0x1.155a53dc0df3cp-1,
-     0x1.0f09cc22c9f24p+0},
-};
-
-TEST_F(rigidity, index_agrees_with_the_check_calculation_to_the_bit) {
-    for (const rigidity_case& c : rigidity_cases) {
-        SCOPED_TRACE(c.name);
-        load_raised_face_example();
-        flange_design.flange_category = c.category;
-        flange_design.g0 = c.g0;
-        flange_design.g1 = c.g1;
-        flange_design.hub_length = c.hub_length;
-        external_moment = c.moment_in_lb;
-        analysis_answers answers;
-        answers.hub = c.hub ? "yes" : "no";
-        command_line_prompt quiet(answers, false);
-        set_prompt(&quiet);
-        ASSERT_EQ(run_analysis_steps(), analysis_outcome::completed);
-        ASSERT_TRUE(rigidity_applies());
-        const flange_rigidity r =
-            compute_flange_rigidity(c.modulus_design_psi, c.modulus_ambient_psi, c.hub);
-        set_prompt(nullptr);
-        EXPECT_EQ(r.operating.J, c.J_operating);
-        EXPECT_EQ(r.seating.J, c.J_seating);
-        EXPECT_EQ(r.operating.pass, c.J_operating <= 1.0);
-        EXPECT_EQ(r.seating.pass, c.J_seating <= 1.0);
-        EXPECT_EQ(r.factor_K, c.category == 1 ? 0.3 : 0.2);
-        EXPECT_EQ(r.operating.modulus_psi, c.modulus_design_psi);
-        EXPECT_EQ(r.seating.modulus_psi, c.modulus_ambient_psi);
-    }
-}
-
-TEST_F(rigidity, index_applies_to_raised_faces_only) {
-    load_flat_face_example();
-    EXPECT_FALSE(rigidity_applies());
-    load_blind_flange_example();
-    EXPECT_FALSE(rigidity_applies());
-    load_raised_face_example();
-    EXPECT_TRUE(rigidity_applies());
-}
-
+using rigidity_section = examples_directory_test;
 
 const fs::path golden = fs::path(QUENMAR_SOURCE_DIR) / "documents" / "tests" / "golden";
 
-TEST_F(rigidity, report_the_section_follows_the_unchanged_report) {
+TEST_F(rigidity_section, the_section_follows_the_unchanged_report) {
     const run_result result = run({"report", "raised_face_integral.qmr", "--moment", "1000",
                                    "--rigidity", "--modulus", "27.9e6,29.4e6"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -123,7 +48,7 @@ TEST_F(rigidity, report_the_section_follows_the_unchanged_report) {
 // indices (0.57693 and 1.10049 at 2 inch and 27.9e6 psi, the check
 // calculation) at 1e-100 inch and 1000 psi are 27900 x 8e300 times larger,
 // over 300 digits each.
-TEST_F(rigidity, report_figures_of_any_size_are_written_whole) {
+TEST_F(rigidity_section, figures_of_any_size_are_written_whole) {
     ASSERT_EQ(run({"set", "raised_face_loose.qmr", "flange_thickness=1e-100"}).status, 0);
     const run_result result = run({"report", "raised_face_loose.qmr", "--moment", "1000", "--hub", "no",
                                    "--rigidity", "--modulus", "1000"});
@@ -152,7 +77,7 @@ TEST_F(rigidity, report_figures_of_any_size_are_written_whole) {
 // At 1e-102 inch the same indices are past the largest double, while the
 // stresses (as 1/t^2) are not: the check has no value, so the command stops
 // as an analysis with a non-finite result stops.
-TEST_F(rigidity, report_an_index_without_a_finite_value_stops_the_report) {
+TEST_F(rigidity_section, an_index_without_a_finite_value_stops_the_report) {
     const char* const stop = "Insufficient data: check input data!";
     const char* const hub_question = "Do you want to consider the strengthening effect of the hub?";
     ASSERT_EQ(run({"set", "raised_face_loose.qmr", "flange_thickness=1e-102"}).status, 0);
@@ -176,7 +101,7 @@ TEST_F(rigidity, report_an_index_without_a_finite_value_stops_the_report) {
 // A modulus far below any metal's (a slip of the exponent) is refused as
 // the option's mistake, naming it, before any design is read; the design's
 // own flange_modulus is held to the same floor when no --modulus is given.
-TEST_F(rigidity, a_modulus_below_the_floor_is_a_usage_error) {
+TEST_F(rigidity_section, a_modulus_below_the_floor_is_a_usage_error) {
     struct row {
         std::string modulus;
         std::string message;  // standard error, "" where it is taken
@@ -221,7 +146,7 @@ TEST_F(rigidity, a_modulus_below_the_floor_is_a_usage_error) {
     EXPECT_EQ(design["message"], "flange_modulus is below 1000 psi: give --modulus for --rigidity");
 }
 
-TEST_F(rigidity, report_json_and_the_moduli_it_takes) {
+TEST_F(rigidity_section, json_and_the_moduli_it_takes) {
     struct row {
         std::vector<std::string> arguments;
         double E_design, E_ambient, J_op, J_gs;
@@ -257,7 +182,7 @@ TEST_F(rigidity, report_json_and_the_moduli_it_takes) {
     }
 }
 
-TEST_F(rigidity, report_other_types_and_refusals) {
+TEST_F(rigidity_section, other_types_and_refusals) {
     // Flat face and blind flange: the report as it is, and a note.
     for (const char* design : {"flat_face_integral.qmr", "blind_flange.qmr"}) {
         SCOPED_TRACE(design);
