@@ -3,25 +3,30 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "analysis/flange_design.h"
 
 namespace {
 
 constexpr std::int16_t type_raised_face = 2;
 
-// Puts `results` in place of the current results while it lives, so that
-// the report's own checks judge them.
-class results_in_place {
+// Puts `design` and `results` in place of the current ones while it lives,
+// so that the report's own checks judge them.
+class design_in_place {
 public:
-    explicit results_in_place(const analysis_results_record& results) : saved_(analysis_results) {
+    design_in_place(const flange_design_record& design, const analysis_results_record& results)
+        : saved_design_(flange_design), saved_results_(analysis_results) {
+        flange_design = design;
         analysis_results = results;
     }
-    ~results_in_place() { analysis_results = saved_; }
-    results_in_place(const results_in_place&) = delete;
-    results_in_place& operator=(const results_in_place&) = delete;
+    ~design_in_place() {
+        flange_design = saved_design_;
+        analysis_results = saved_results_;
+    }
+    design_in_place(const design_in_place&) = delete;
+    design_in_place& operator=(const design_in_place&) = delete;
 
 private:
-    analysis_results_record saved_;
+    flange_design_record saved_design_;
+    analysis_results_record saved_results_;
 };
 
 bool is_bolt_check(const design_check& check) { return check.label.rfind("Sbolt", 0) == 0; }
@@ -41,10 +46,13 @@ const char* verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
 
 }  // namespace
 
-bool bolt_spacing_applies() { return flange_design.flange_type == type_raised_face; }
+bool bolt_spacing_applies(const flange_design_record& design) {
+    return design.flange_type == type_raised_face;
+}
 
-std::optional<bolt_spacing_section> compute_bolt_spacing_section(std::string& why_not) {
-    const flange_design_record& d = flange_design;
+std::optional<bolt_spacing_section> compute_bolt_spacing_section(const flange_design_record& d,
+                                                                 const analysis_results_record& results,
+                                                                 std::string& why_not) {
     if (!(d.bolt_diameter > 0.0)) {
         why_not = "the design's bolt_diameter is not above zero (qmr set DESIGN bolt_diameter=A)";
         return std::nullopt;
@@ -58,12 +66,12 @@ std::optional<bolt_spacing_section> compute_bolt_spacing_section(std::string& wh
     section.bolt_diameter_in = d.bolt_diameter;
     section.spacing = compute_bolt_spacing(d.bolt_circle, d.bolt_count, d.bolt_diameter,
                                            d.flange_thickness, d.gasket_m);
-    section.corrected = bolt_spacing_corrected(analysis_results, section.spacing.Bsc);
+    section.corrected = bolt_spacing_corrected(results, section.spacing.Bsc);
     const bolt_spacing& s = section.spacing;
     section.checks.push_back({"Bs <= Bs,max", "", s.Bs_in, s.Bs_max_in, s.Bs_in / s.Bs_max_in, s.within});
     std::vector<design_check> corrected_checks;
     {
-        const results_in_place in_place(section.corrected);
+        const design_in_place in_place(d, section.corrected);
         corrected_checks = allowable_checks();
     }
     for (design_check& check : corrected_checks) {

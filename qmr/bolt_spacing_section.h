@@ -23,13 +23,16 @@ struct bolt_spacing_section {
     std::vector<design_check> checks;
 };
 
-// Whether the rule applies to the current design: raised-face flanges only.
-bool bolt_spacing_applies();
+// Whether the rule applies to `design`: raised-face flanges only.
+bool bolt_spacing_applies(const flange_design_record& design);
 
-// The section for the current design and its completed analysis; nullopt
-// when the design gives the rule no value (no bolt diameter above zero), in
-// which case `why_not` says so.
-std::optional<bolt_spacing_section> compute_bolt_spacing_section(std::string& why_not);
+// The section for `design` and the results of its completed analysis;
+// nullopt when the design gives the rule no value (no bolt diameter above
+// zero, no bolts), in which case `why_not` says so.  Leaves every
+// program-wide record as it found it.
+std::optional<bolt_spacing_section> compute_bolt_spacing_section(const flange_design_record& design,
+                                                                 const analysis_results_record& results,
+                                                                 std::string& why_not);
 
 // The section appended after the report, lines ending in "\n".
 std::string bolt_spacing_text(const bolt_spacing_section& section);

@@ -143,7 +143,7 @@ int run_report(const report_options& options) {
         }
         modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
     }
-    const bool bolt_spacing = options.bolt_spacing && bolt_spacing_applies();
+    const bool bolt_spacing = options.bolt_spacing && bolt_spacing_applies(flange_design);
     if (options.bolt_spacing && !bolt_spacing)
         say("qmr report: the bolt-spacing rule does not apply: raised-face flanges only");
     if (bolt_spacing && !(flange_design.bolt_diameter > 0.0)) {
@@ -167,7 +167,7 @@ int run_report(const report_options& options) {
     supplements.rigidity = rigidity_figures;
     if (outcome == analysis_outcome::completed && bolt_spacing) {
         std::string why_not;
-        supplements.bolt_spacing = compute_bolt_spacing_section(why_not);
+        supplements.bolt_spacing = compute_bolt_spacing_section(flange_design, analysis_results, why_not);
         if (!supplements.bolt_spacing) {
             answers.message_box(bell::none, message_check_input);
             outcome = analysis_outcome::stopped;
