@@ -14,6 +14,7 @@
 #include "analysis/rigidity_index.h"
 #include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
+#include "qmr/report_supplements.h"
 
 namespace {
 
@@ -83,28 +84,16 @@ design_line check_design(const std::string& file, const analysis_answers& answer
         if (index >= 0)
             checks.push_back(blind_thickness_check(analysed.results, index, design->flange_thickness));
     }
-    if (options.rigidity && rigidity_applies(*design)) {
-        const double design_psi = options.modulus_design_psi.value_or(design->flange_modulus);
-        const double ambient_psi = options.modulus_ambient_psi.value_or(design->flange_modulus);
-        // Only the design's own modulus can be unusable here: --modulus is
-        // checked when it is read.
-        modulus_fault fault = modulus_fault_of(design_psi);
-        if (fault == modulus_fault::none) fault = modulus_fault_of(ambient_psi);
-        if (fault != modulus_fault::none) {
-            line.verdict = design_verdict::stopped;
-            line.message = "flange_modulus is " + modulus_fault_text(fault) + ": give --modulus for --rigidity";
-            return line;
-        }
-        const flange_rigidity r =
-            flange_rigidity_index(*design, analysed.results, design_psi, ambient_psi, answers.hub == "yes");
-        if (!rigidity_finite(r)) {
-            line.verdict = design_verdict::stopped;
-            line.message = message_check_input;
-            return line;
-        }
-        checks.push_back({"J <= 1.0", "operating", r.operating.J, 1.0, r.operating.J, r.operating.pass});
-        checks.push_back({"J <= 1.0", "gasket seating", r.seating.J, 1.0, r.seating.J, r.seating.pass});
+    const added_checks added = compute_added_checks(*design, analysed.results, answers, options.added);
+    if (!added.stop.empty()) {
+        line.verdict = design_verdict::stopped;
+        line.message = added.stop;
+        return line;
     }
+    line.rigidity_unchecked = added.rigidity_unchecked;
+    checks.insert(checks.end(), added.checks.begin(), added.checks.end());
+    if (design->flange_type == type_raised_face)
+        if (const std::optional<gasket_note> note = gasket_note_of(*design)) line.note = gasket_note_brief(*note);
     if (const design_check* governing = governing_check(checks)) line.governing = *governing;
     line.verdict = first_failure(checks) == nullptr ? design_verdict::pass : design_verdict::fail;
     return line;
@@ -119,6 +108,7 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
     long counts[4] = {0, 0, 0, 0};
     for (const design_line& line : lines) ++counts[static_cast<int>(line.verdict)];
     check_outcome outcome;
+    for (const design_line& line : lines) outcome.rigidity_unchecked = outcome.rigidity_unchecked || line.rigidity_unchecked;
     if (counts[static_cast<int>(design_verdict::fail)] > 0 ||
         counts[static_cast<int>(design_verdict::stopped)] > 0)
         outcome.status = 2;
@@ -137,6 +127,7 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
                 entry["governing"] = check_name(*line.governing);
                 entry["ratio"] = line.governing->ratio;
             }
+            if (!line.note.empty()) entry["note"] = line.note;
             root["designs"].push_back(entry);
         }
         nlohmann::ordered_json totals;
@@ -166,6 +157,7 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
             char ratio[320];  // "%9.4f" of any double: at most 315 characters
             std::snprintf(ratio, sizeof ratio, "%9.4f", line.governing->ratio);
             text += std::string("  ") + ratio + "  " + check_name(*line.governing);
+            if (!line.note.empty()) text += "; " + line.note;
         } else if (!line.message.empty()) {
             text += "  " + line.message;
         }
@@ -187,7 +179,9 @@ struct check_option_text {
     analysis_option_text analysis;
     bool json = false;
     bool rigidity = false;
+    bool no_rigidity = false;
     std::string modulus;
+    bool bolt_spacing = false;
     std::string efficiency = "1.0";
 };
 
@@ -196,13 +190,15 @@ int run_check_command(const check_option_text& text) {
     if (!parse_analysis_options("check", text.analysis, answers)) return exit_failure;
     check_options options;
     options.json = text.json;
-    options.rigidity = text.rigidity;
-    if (text.rigidity && !text.modulus.empty()) {
+    using rule = added_check_options::rigidity_rule;
+    options.added.rigidity = text.rigidity ? rule::required : text.no_rigidity ? rule::left_out : rule::when_known;
+    options.added.bolt_spacing = text.bolt_spacing;
+    if (!text.modulus.empty()) {
         double design_psi = 0.0;
         double ambient_psi = 0.0;
         if (!parse_modulus_option("check", text.modulus, design_psi, ambient_psi)) return exit_failure;
-        options.modulus_design_psi = design_psi;
-        options.modulus_ambient_psi = ambient_psi;
+        options.added.modulus_design_psi = design_psi;
+        options.added.modulus_ambient_psi = ambient_psi;
     }
     if (!parse_number_option("check", "--efficiency", text.efficiency, options.joint_efficiency))
         return exit_failure;
@@ -213,6 +209,7 @@ int run_check_command(const check_option_text& text) {
     for (const std::string& design : text.designs)
         if (!output_spares_design("check", design, "")) return exit_failure;
     const check_outcome outcome = run_check(text.designs, answers, options);
+    if (outcome.rigidity_unchecked) say(rigidity_unchecked_note("check"));
     if (!write_standard_output(outcome.text)) return exit_failure;
     return outcome.status;
 }
@@ -225,13 +222,19 @@ void add_check_command(CLI::App& app, int& exit_status) {
         "check", "Analyse many design files and give one line each: PASS, FAIL, STOPPED or UNREADABLE");
     command->add_option("designs", check->designs, "Design files (.qmr)")->required();
     add_analysis_options(command, check->analysis);
-    CLI::Option* rigidity = command->add_flag("--rigidity", check->rigidity,
-                                              "Raised faces: the rigidity index J joins the checks");
+    CLI::Option* rigidity = command->add_flag(
+        "--rigidity", check->rigidity,
+        "Raised faces: require the rigidity index J (a design without a modulus stops)");
+    command->add_flag("--no-rigidity", check->no_rigidity,
+                      "Leave the rigidity index J out of the checks")
+        ->excludes(rigidity);
     command->add_option("--modulus", check->modulus,
-                        "Flange modulus of elasticity for --rigidity, psi, at design and "
+                        "Flange modulus of elasticity for the rigidity index J, psi, at design and "
                         "ambient temperature (default each design's flange_modulus)")
-        ->option_text("E_DESIGN[,E_AMBIENT]")
-        ->needs(rigidity);
+        ->option_text("E_DESIGN[,E_AMBIENT]");
+    command->add_flag("--bolt-spacing", check->bolt_spacing,
+                      "Raised faces: the bolt spacing and the flange stresses corrected for it join "
+                      "the checks");
     command->add_option("--efficiency", check->efficiency,
                         "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
         ->option_text("E");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qmr/added_checks.h"
 #include "qmr/design_analysis.h"
 #include "qmr/design_verdicts.h"
 
@@ -19,10 +20,9 @@ void add_check_command(CLI::App& app, int& exit_status);
 
 struct check_options {
     bool json = false;
-    // Raised faces: the two rigidity indices join the checks.
-    bool rigidity = false;
-    std::optional<double> modulus_design_psi;   // absent: each design's flange_modulus
-    std::optional<double> modulus_ambient_psi;
+    // Raised faces: the rigidity indices (and with --bolt-spacing the
+    // bolt-spacing checks) join the checks.
+    added_check_options added;
     double joint_efficiency = 1.0;  // blind flange: the E its thickness is held against
 };
 
@@ -34,18 +34,22 @@ struct design_line {
     design_verdict verdict = design_verdict::unreadable;
     std::string message;           // stopped or unreadable: the first message
     std::optional<design_check> governing;
+    std::string note;              // a raised face's gasket note, in a few words
+    bool rigidity_unchecked = false;  // no modulus let J be checked
 };
 
 // Loads and analyses one design file with the answers and judges it: every
 // allowable check of the report (for a blind flange, its thickness against
-// the larger required thickness at the joint efficiency), and with
-// `rigidity` the rigidity indices of a raised face.  Shows nothing.
+// the larger required thickness at the joint efficiency), and the checks
+// qmr adds for a raised face (the rigidity indices whenever a modulus is
+// known; the bolt spacing when asked).  Shows nothing.
 design_line check_design(const std::string& file, const analysis_answers& answers,
                          const check_options& options);
 
 struct check_outcome {
     int status = 0;    // 0 all pass, 2 any fails or stops, 1 any unreadable
     std::string text;  // the table and the counts, or a JSON object
+    bool rigidity_unchecked = false;  // some raised face's J was not checked
 };
 
 check_outcome run_check(const std::vector<std::string>& files, const analysis_answers& answers,

@@ -176,7 +176,7 @@ int run_report(const report_options& options) {
     }
     const bool completed = outcome == analysis_outcome::completed;
     // The gasket note concerns the raised face's reaction diameter.
-    if (completed && flange_design.flange_type == 2) supplements.gasket = current_gasket_note();
+    if (completed && flange_design.flange_type == 2) supplements.gasket = gasket_note_of(flange_design);
 
     std::string text;
     if (options.json) {

@@ -15,8 +15,7 @@ std::string inch(double value) {
 
 }  // namespace
 
-std::optional<gasket_note> current_gasket_note() {
-    const flange_design_record& d = flange_design;
+std::optional<gasket_note> gasket_note_of(const flange_design_record& d) {
     if (!gasket_mean_diameter_disagrees(d.gasket_od, d.gasket_id, d.gasket_width)) return std::nullopt;
     return gasket_note{d.gasket_width, (d.gasket_od + d.gasket_id) * 0.5,
                        wide_gasket_reaction_diameter(d.gasket_od, d.gasket_width)};

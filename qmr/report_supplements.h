@@ -18,8 +18,8 @@ struct gasket_note {
     double code_G_in;
 };
 
-// The current design's gasket note, or nullopt when its G is the Code's.
-std::optional<gasket_note> current_gasket_note();
+// The gasket note of `design`, or nullopt when its G is the Code's.
+std::optional<gasket_note> gasket_note_of(const flange_design_record& design);
 
 // The note as a message line, and in a few words for a check line.
 std::string gasket_note_message(const gasket_note& note);

@@ -11,6 +11,7 @@
 #include "analysis/flange_design.h"
 #include "analysis/joint_efficiency.h"
 #include "qmr/analysis_options.h"
+#include "qmr/bolt_spacing_section.h"
 #include "qmr/command_output.h"
 #include "qmr/design_edit_commands.h"
 #include "qmr/field_descriptions.h"
@@ -138,7 +139,7 @@ std::optional<long> grid_value_count(double step_in, double max_in, long limit) 
 }
 
 thickness_scan scan_flange_thickness(const flange_design_record& inputs, const analysis_answers& answers,
-                                     double step_in, double max_in) {
+                                     double step_in, double max_in, const added_check_options& added) {
     thickness_scan scan;
     flange_design_record design = inputs;
     const std::optional<long> count = grid_value_count(step_in, max_in, grid_value_limit);
@@ -162,6 +163,15 @@ thickness_scan scan_flange_thickness(const flange_design_record& inputs, const a
         if (k > last) break;
         if (outcome != analysis_outcome::completed) continue;
         scan.checks = std::move(analysed.checks);
+        const added_checks more = compute_added_checks(design, analysed.results, answers, added);
+        scan.rigidity_unchecked = more.rigidity_unchecked;
+        if (!more.stop.empty()) {
+            scan.outcome = analysis_outcome::stopped;
+            scan.faults = {more.stop};
+            scan.checks.clear();
+            continue;
+        }
+        scan.checks.insert(scan.checks.end(), more.checks.begin(), more.checks.end());
         if (first_failure(scan.checks) == nullptr) {
             scan.status = thickness_scan::result::found;
             return scan;
@@ -227,7 +237,13 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
         return size_blind_flange(design, *inputs, analysed.results, options, efficiency_index, max_in,
                                  static_cast<double>(*count) * options.step_in);
     }
-    const thickness_scan scan = scan_flange_thickness(*inputs, answers, options.step_in, max_in);
+    if (options.added.bolt_spacing && bolt_spacing_applies(*inputs) && !(inputs->bolt_diameter > 0.0)) {
+        say("qmr size: --bolt-spacing needs the bolt diameter: the design's bolt_diameter is not "
+            "above zero");
+        return outcome;
+    }
+    const thickness_scan scan = scan_flange_thickness(*inputs, answers, options.step_in, max_in, options.added);
+    if (scan.rigidity_unchecked) say(rigidity_unchecked_note("size"));
     const design_check* governing = governing_check(scan.checks);
 
     nlohmann::ordered_json root;
@@ -293,6 +309,9 @@ struct size_option_text {
     std::string step = "0.0625";
     std::string max;
     std::string efficiency = "1.0";
+    std::string modulus;
+    bool no_rigidity = false;
+    bool bolt_spacing = false;
     bool json = false;
     bool write = false;
 };
@@ -310,6 +329,15 @@ int run_size_command(const size_option_text& text) {
     }
     if (!parse_number_option("size", "--efficiency", text.efficiency, options.joint_efficiency))
         return exit_failure;
+    if (!text.modulus.empty()) {
+        double design_psi = 0.0;
+        double ambient_psi = 0.0;
+        if (!parse_modulus_option("size", text.modulus, design_psi, ambient_psi)) return exit_failure;
+        options.added.modulus_design_psi = design_psi;
+        options.added.modulus_ambient_psi = ambient_psi;
+    }
+    if (text.no_rigidity) options.added.rigidity = added_check_options::rigidity_rule::left_out;
+    options.added.bolt_spacing = text.bolt_spacing;
     if (!output_spares_design("size", text.design, "")) return exit_failure;
     const size_outcome outcome = run_size(text.design, answers, options);
     if (!outcome.text.empty() && !write_standard_output(outcome.text)) return exit_failure;
@@ -333,6 +361,15 @@ void add_size_command(CLI::App& app, int& exit_status) {
     command->add_option("--efficiency", size->efficiency,
                         "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
         ->option_text("E");
+    command->add_option("--modulus", size->modulus,
+                        "Flange modulus of elasticity for the rigidity index J, psi, at design and "
+                        "ambient temperature (default the design's flange_modulus)")
+        ->option_text("E_DESIGN[,E_AMBIENT]");
+    command->add_flag("--no-rigidity", size->no_rigidity,
+                      "Leave the rigidity index J out of the checks");
+    command->add_flag("--bolt-spacing", size->bolt_spacing,
+                      "Raised face: the bolt spacing and the flange stresses corrected for it join "
+                      "the checks");
     command->add_flag("--json", size->json, "Write one JSON object instead of the line");
     command->add_flag("--write", size->write, "Store the thickness found in the design file");
     command->callback([size, &exit_status] { exit_status = run_size_command(*size); });

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qmr/added_checks.h"
 #include "qmr/design_analysis.h"
 #include "qmr/design_verdicts.h"
 
@@ -23,6 +24,9 @@ struct size_options {
     std::optional<double> max_in;         // the last grid value; 4 x flange OD when absent
     double joint_efficiency = 1.0;        // blind flange: one of 1.0, 0.9 ... 0.4
     bool json = false;
+    // Raised faces: the rigidity indices whenever a modulus is known, the
+    // bolt spacing when asked.
+    added_check_options added;
 };
 
 // A scan of the current design's flange thickness over the grid.  The
@@ -36,15 +40,19 @@ struct thickness_scan {
     analysis_outcome outcome = analysis_outcome::not_defined;  // at thickness_in
     std::vector<design_check> checks;          // at thickness_in, when the analysis completed
     std::vector<std::string> faults;           // the analysis's messages at thickness_in
+    bool rigidity_unchecked = false;           // no modulus let J be checked
 };
 
 // Scans grid values k * step_in for k = 1, 2, ... while not above max_in:
 // `design` analysed with each as its flange thickness (analyse_design, so
 // no program-wide record changes).  A design refused at the first value (an
 // unknown type, geometry errors: neither depends on the thickness) ends the
-// scan as refused.
+// scan as refused.  The checks of each value are the report's and the
+// added ones (`added`); an added check that stops the design at a value
+// counts as an analysis that stops there.
 thickness_scan scan_flange_thickness(const flange_design_record& design, const analysis_answers& answers,
-                                     double step_in, double max_in);
+                                     double step_in, double max_in,
+                                     const added_check_options& added = {});
 
 // The number of grid values from one step up to max_in (0 when max_in is
 // below one step), or nullopt when there would be more than `limit`.
@@ -57,7 +65,8 @@ struct size_outcome {
 };
 
 // Loads `design`, runs the scan (or the blind-flange analysis) and composes
-// the answer: one line, or a JSON object.  Messages go to standard error.
+// the answer: one line, or a JSON object.  Messages go to standard error,
+// among them, once, that a raised face's rigidity was not checked.
 // A blind flange's required thickness is put on the same grid, within the
 // same --max (default 4 x the flange OD), as a scanned thickness: above it
 // nothing passes.  A step, maximum or joint efficiency that cannot be used

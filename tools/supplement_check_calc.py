@@ -160,16 +160,30 @@ def checks_pass(d, r, Sf, Sn):
     return all(ok for _, ok in report.checks('raised', spec, r))
 
 
-def size(d, Sf, Sn, moduli, step=0.0625):
-    """First grid thickness passing the stress checks, and with J <= 1 too."""
+def spacing_passes(d, r, a, Sf, Sn):
+    """Bs <= Bs,max and the report's flange checks of the corrected stresses."""
+    Bs, Bs_max, Bsc = bolt_spacing(d['bolt_circle'], d['bolt_count'], a, d['flange_thickness'],
+                                   d['gasket_m'])
+    corrected = dict(r)
+    for k in STRESSES:
+        corrected[k] = r[k] * Bsc
+    return Bs <= Bs_max and checks_pass(d, corrected, Sf, Sn)
+
+
+def size(d, Sf, Sn, moduli, step=0.0625, answers='', hub=True, spacing=None):
+    """First grid thickness passing the stress checks, and with J <= 1 too.
+
+    With `spacing` (the bolt diameter) the bolt-spacing checks count as well."""
     first_stress = first_rigid = None
-    for k in range(1, 200):
+    for k in range(1, 2000):
         t = k * step
         dd = dict(d); dd['flange_thickness'] = t
-        ok, r, _ = engine.run(dd, '')
+        ok, r, _ = engine.run(dd, answers)
         if ok != 1 or not checks_pass(dd, r, Sf, Sn):
             continue
-        J = rigidity.rigidity(dd, r, True, moduli)
+        if spacing is not None and not spacing_passes(dd, r, spacing, Sf, Sn):
+            continue
+        J = rigidity.rigidity(dd, r, hub, moduli)
         if first_stress is None:
             first_stress = (t, J)
         if J[0] <= 1.0 and J[1] <= 1.0:
@@ -216,3 +230,10 @@ if __name__ == '__main__':
                                                     PTB_ALLOWABLE, PTB_MODULI)
     print('SIZE stresses only %r J %r %r' % ((t_stress,) + J_stress))
     print('SIZE with rigidity %r J %r %r' % ((t_rigid,) + J_rigid))
+
+    print('# the raised-face integral example (--moment 1000, E 2.9e7), bolts of 0.875 in')
+    rf = engine.CASES['rf_cat1'][0]
+    for label, spacing in (('without', None), ('with', 0.875)):
+        (t_s, J_s), (t_r, J_r) = size(rf, 17500.0, 10000.0, (2.9e7, 2.9e7), spacing=spacing)
+        print('SIZE example %s bolt spacing: stresses %r, with rigidity %r J %r %r' %
+              ((label, t_s, t_r) + J_r))

@@ -74,7 +74,9 @@ TEST_F(check_command, the_table_is_aligned_and_ends_with_the_counts) {
         const char* tail;
     };
     const row rows[] = {
-        {"raised_face_loose.qmr", "raised face, loose", "PASS", "Sh < 1.5 Sf or 1.5 Sn (gasket seating)"},
+        // The examples' 0.3 in gasket is taken at its mean diameter: the note.
+        {"raised_face_loose.qmr", "raised face, loose", "PASS",
+         "Sh < 1.5 Sf or 1.5 Sn (gasket seating); note: b above 1/4 in, the Code's G 11.9000 not 11.7500"},
         {"zero.qmr", "raised face, integral", "STOPPED", "Error: flange OD must be larger than ID."},
         {"missing.qmr", "", "UNREADABLE", "No such file or directory"},
         {"flat_face_integral.qmr", "flat face, integral", "FAIL", "Sr @BC < Sf"},
@@ -118,7 +120,7 @@ TEST_F(check_command, a_ratio_of_any_size_is_written_whole) {
     const double ratio = std::strtod(ratio_text, &end);
     const double expected = 0x1.19b9702b803edp+0 * (27.9e6 / 1000 * 8e300);
     EXPECT_NEAR(ratio / expected, 1.0, 1e-12) << lines[1];
-    EXPECT_EQ(std::string(end), "  J <= 1.0 (gasket seating)") << lines[1];
+    EXPECT_EQ(std::string(end), "  J <= 1.0 (gasket seating); note: b above 1/4 in, the Code's G 11.9000 not 11.7500") << lines[1];
 }
 
 // At 1e-102 inch the index is past the largest double: a check without a
@@ -202,6 +204,68 @@ TEST_F(check_command, exit_statuses) {
         SCOPED_TRACE(name);
         EXPECT_EQ(run(r.arguments).status, r.status);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(check_command, rigidity_counts_whenever_a_modulus_is_known) {
+    // At 1.0625 in the larger example's stresses pass and J is 1.0009
+    // operating (tools/supplement_check_calc.py).
+    ASSERT_EQ(run({"set", "raised_face_integral_large.qmr", "flange_thickness=1.0625"}).status, 0);
+    const auto failed = nlohmann::json::parse(
+        run({"check", "raised_face_integral_large.qmr", "--modulus", "26.0e6,29.4e6", "--json"}).out);
+    const auto& design = failed["designs"][0];
+    EXPECT_EQ(design["verdict"], "FAIL");
+    EXPECT_EQ(design["governing"], "J <= 1.0 (operating)");
+    EXPECT_DOUBLE_EQ(design["ratio"].get<double>(), 1.0009369024012529);
+    const auto left_out = nlohmann::json::parse(
+        run({"check", "raised_face_integral_large.qmr", "--modulus", "26.0e6,29.4e6", "--no-rigidity",
+             "--json"})
+            .out);
+    EXPECT_EQ(left_out["designs"][0]["verdict"], "PASS");
+
+    // No modulus: said once for all the designs, the other checks go on.
+    ASSERT_EQ(run({"set", "raised_face_integral_large.qmr", "flange_modulus=0"}).status, 0);
+    fs::copy_file(directory / "raised_face_integral_large.qmr", directory / "second.qmr");
+    const run_result unchecked = run({"check", "raised_face_integral_large.qmr", "second.qmr"});
+    EXPECT_EQ(unchecked.status, 0) << unchecked.out;
+    EXPECT_EQ(unchecked.err,
+              "qmr check: the rigidity rule J <= 1.0 was not checked: no modulus of elasticity (the "
+              "design's flange_modulus is not usable); --modulus E_DESIGN[,E_AMBIENT] gives it, "
+              "--no-rigidity leaves it out\n");
+    // With --rigidity the rule is required: such a design stops.
+    const run_result required = run({"check", "raised_face_integral_large.qmr", "--rigidity"});
+    EXPECT_EQ(required.status, 2);
+    EXPECT_NE(required.out.find("STOPPED     flange_modulus is not above zero: give --modulus for --rigidity"),
+              std::string::npos)
+        << required.out;
+}
+
+TEST_F(check_command, bolt_spacing_joins_the_checks_and_a_design_without_bolt_diameter_stops) {
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "bolt_count=8", "bolt_area=0.6"}).status, 0);
+    const auto spaced = nlohmann::json::parse(
+        run({"check", "raised_face_loose.qmr", "--moment", "1000", "--bolt-spacing", "--no-rigidity",
+             "--json"})
+            .out);
+    // Bs 6.6759 above Bs,max 5.1786 (SPACING raised_face_integral_8_bolts):
+    // the corrected stresses fail first of all.
+    EXPECT_EQ(spaced["designs"][0]["verdict"], "FAIL");
+    ASSERT_EQ(run({"set", "raised_face_loose.qmr", "bolt_diameter=0"}).status, 0);
+    const run_result stopped = run({"check", "raised_face_loose.qmr", "--bolt-spacing"});
+    EXPECT_EQ(stopped.status, 2);
+    EXPECT_NE(stopped.out.find("STOPPED     --bolt-spacing: the design's bolt_diameter is not above zero"),
+              std::string::npos)
+        << stopped.out;
+}
+
+TEST_F(check_command, a_narrow_gasket_gets_no_note) {
+    const run_result checked = run({"check", "raised_face_integral_large.qmr", "--json"});
+    const auto design = nlohmann::json::parse(checked.out)["designs"][0];
+    EXPECT_FALSE(design.contains("note"));
+    const auto wide = nlohmann::json::parse(run({"check", "raised_face_integral.qmr", "--json"}).out);
+    EXPECT_EQ(wide["designs"][0]["note"], "note: b above 1/4 in, the Code's G 11.9000 not 11.7500");
 }
 
 }  // namespace

@@ -290,3 +290,76 @@ TEST_F(size_command, grid_value_count_counts_k_times_step_not_above_max) {
 }
 
 }  // namespace
+
+namespace {
+
+// The larger integral example (26.25 in bore, 44 bolts, 135 psig): the
+// stresses alone pass at 1.0625 in, where J is 1.0009 operating; J <= 1
+// first holds at 1.125 in (tools/supplement_check_calc.py, SIZE lines).
+TEST_F(size_command, the_rigidity_rule_joins_the_checks_and_governs_when_it_is_highest) {
+    const run_result sized = run({"size", "raised_face_integral_large.qmr", "--modulus", "26.0e6,29.4e6"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    EXPECT_EQ(sized.out, "flange_thickness=1.125  governing: J <= 1.0 (operating)  ratio 0.9729\n");
+    EXPECT_EQ(sized.err, "");
+    const auto found = nlohmann::json::parse(
+        run({"size", "raised_face_integral_large.qmr", "--modulus", "26.0e6,29.4e6", "--json"}).out);
+    EXPECT_EQ(found["governing"]["label"], "J <= 1.0");
+    EXPECT_EQ(found["governing"]["condition"], "operating");
+    EXPECT_DOUBLE_EQ(found["governing"]["ratio"].get<double>(), 0.9729495750686322);
+    std::vector<double> indices;
+    for (const auto& check : found["checks"])
+        if (check["label"] == "J <= 1.0") indices.push_back(check["value"]);
+    ASSERT_EQ(indices.size(), 2u);
+    EXPECT_DOUBLE_EQ(indices[1], 0.8661184014908164);
+
+    const run_result stresses_only =
+        run({"size", "raised_face_integral_large.qmr", "--modulus", "26.0e6,29.4e6", "--no-rigidity"});
+    ASSERT_EQ(stresses_only.status, 0) << stresses_only.err;
+    EXPECT_EQ(stresses_only.out,
+              "flange_thickness=1.0625  governing: Sr + Sh < 2.0 * Sf (gasket seating)  ratio 0.9943\n");
+}
+
+TEST_F(size_command, without_a_modulus_the_rigidity_rule_is_left_out_and_said_once) {
+    ASSERT_EQ(run({"set", "raised_face_integral_large.qmr", "flange_modulus=0"}).status, 0);
+    const run_result sized = run({"size", "raised_face_integral_large.qmr"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    EXPECT_EQ(sized.out,
+              "flange_thickness=1.0625  governing: Sr + Sh < 2.0 * Sf (gasket seating)  ratio 0.9943\n");
+    EXPECT_EQ(sized.err,
+              "qmr size: the rigidity rule J <= 1.0 was not checked: no modulus of elasticity (the "
+              "design's flange_modulus is not usable); --modulus E_DESIGN[,E_AMBIENT] gives it, "
+              "--no-rigidity leaves it out\n");
+    // A flat face has no rigidity rule here: nothing is said.
+    const run_result flat = run({"size", "flat_face_integral.qmr", "--moment", "1000"});
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(flat.err, "");
+}
+
+TEST_F(size_command, bolt_spacing_checks_join_the_checks) {
+    // The raised-face integral example, bolts of 0.875 in: 2.1875 in from
+    // the stresses, 2.3125 in once the stresses corrected by Bsc must pass.
+    const run_result plain = run({"size", "raised_face_integral.qmr", "--moment", "1000"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.substr(0, plain.out.find(' ')), "flange_thickness=2.1875");
+    const run_result spaced = run({"size", "raised_face_integral.qmr", "--moment", "1000", "--bolt-spacing"});
+    ASSERT_EQ(spaced.status, 0) << spaced.err;
+    EXPECT_EQ(spaced.out,
+              "flange_thickness=2.3125  governing: Sh < 1.5 Sf or 1.5 Sn (gasket seating, Bsc)  ratio "
+              "0.9529\n");
+    ASSERT_EQ(run({"set", "raised_face_integral.qmr", "bolt_diameter=0"}).status, 0);
+    const run_result refused = run({"size", "raised_face_integral.qmr", "--bolt-spacing"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "qmr size: --bolt-spacing needs the bolt diameter: the design's bolt_diameter is not "
+              "above zero\n");
+}
+
+TEST_F(size_command, a_ring_without_hub_data_is_sized_with_hub_no) {
+    const run_result sized =
+        run({"size", "raised_face_ring.qmr", "--moment", "1000", "--hub", "no", "--no-rigidity"});
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    EXPECT_EQ(sized.out.rfind("flange_thickness=", 0), 0u) << sized.out;
+    EXPECT_NE(sized.out.find("St < Sf (gasket seating)"), std::string::npos) << sized.out;
+}
+
+}  // namespace
