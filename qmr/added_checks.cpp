@@ -5,6 +5,22 @@
 #include "qmr/analysis_options.h"
 #include "qmr/bolt_spacing_section.h"
 
+std::optional<added_check_options> read_added_check_options(const std::string& command,
+                                                            const added_check_option_text& text) {
+    using rule = added_check_options::rigidity_rule;
+    added_check_options options;
+    options.rigidity = text.rigidity ? rule::required : text.no_rigidity ? rule::left_out : rule::when_known;
+    options.bolt_spacing = text.bolt_spacing;
+    if (!text.modulus.empty()) {
+        double design_psi = 0.0;
+        double ambient_psi = 0.0;
+        if (!parse_modulus_option(command, text.modulus, design_psi, ambient_psi)) return std::nullopt;
+        options.modulus_design_psi = design_psi;
+        options.modulus_ambient_psi = ambient_psi;
+    }
+    return options;
+}
+
 added_checks compute_added_checks(const flange_design_record& design, const analysis_results_record& results,
                                   const analysis_answers& answers, const added_check_options& options) {
     using rule = added_check_options::rigidity_rule;

@@ -25,6 +25,20 @@ struct added_check_options {
     bool bolt_spacing = false;
 };
 
+// The options as typed: --rigidity (check only), --no-rigidity,
+// --modulus E_DESIGN[,E_AMBIENT] (empty when not given), --bolt-spacing.
+struct added_check_option_text {
+    bool rigidity = false;
+    bool no_rigidity = false;
+    std::string modulus;
+    bool bolt_spacing = false;
+};
+
+// Reads the typed options; a bad --modulus is said, naming `command`, and
+// answers nothing.
+std::optional<added_check_options> read_added_check_options(const std::string& command,
+                                                            const added_check_option_text& text);
+
 struct added_checks {
     std::vector<design_check> checks;  // J operating, J seating, then the bolt-spacing ones
     bool rigidity_unchecked = false;   // a raised face whose rigidity no modulus let be checked

@@ -178,10 +178,7 @@ struct check_option_text {
     std::vector<std::string> designs;
     analysis_option_text analysis;
     bool json = false;
-    bool rigidity = false;
-    bool no_rigidity = false;
-    std::string modulus;
-    bool bolt_spacing = false;
+    added_check_option_text added;
     std::string efficiency = "1.0";
 };
 
@@ -190,16 +187,9 @@ int run_check_command(const check_option_text& text) {
     if (!parse_analysis_options("check", text.analysis, answers)) return exit_failure;
     check_options options;
     options.json = text.json;
-    using rule = added_check_options::rigidity_rule;
-    options.added.rigidity = text.rigidity ? rule::required : text.no_rigidity ? rule::left_out : rule::when_known;
-    options.added.bolt_spacing = text.bolt_spacing;
-    if (!text.modulus.empty()) {
-        double design_psi = 0.0;
-        double ambient_psi = 0.0;
-        if (!parse_modulus_option("check", text.modulus, design_psi, ambient_psi)) return exit_failure;
-        options.added.modulus_design_psi = design_psi;
-        options.added.modulus_ambient_psi = ambient_psi;
-    }
+    const std::optional<added_check_options> added = read_added_check_options("check", text.added);
+    if (!added) return exit_failure;
+    options.added = *added;
     if (!parse_number_option("check", "--efficiency", text.efficiency, options.joint_efficiency))
         return exit_failure;
     if (!is_joint_efficiency(options.joint_efficiency)) {
@@ -223,16 +213,16 @@ void add_check_command(CLI::App& app, int& exit_status) {
     command->add_option("designs", check->designs, "Design files (.qmr)")->required();
     add_analysis_options(command, check->analysis);
     CLI::Option* rigidity = command->add_flag(
-        "--rigidity", check->rigidity,
+        "--rigidity", check->added.rigidity,
         "Raised faces: require the rigidity index J (a design without a modulus stops)");
-    command->add_flag("--no-rigidity", check->no_rigidity,
+    command->add_flag("--no-rigidity", check->added.no_rigidity,
                       "Leave the rigidity index J out of the checks")
         ->excludes(rigidity);
-    command->add_option("--modulus", check->modulus,
+    command->add_option("--modulus", check->added.modulus,
                         "Flange modulus of elasticity for the rigidity index J, psi, at design and "
                         "ambient temperature (default each design's flange_modulus)")
         ->option_text("E_DESIGN[,E_AMBIENT]");
-    command->add_flag("--bolt-spacing", check->bolt_spacing,
+    command->add_flag("--bolt-spacing", check->added.bolt_spacing,
                       "Raised faces: the bolt spacing and the flange stresses corrected for it join "
                       "the checks");
     command->add_option("--efficiency", check->efficiency,

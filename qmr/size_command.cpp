@@ -309,9 +309,7 @@ struct size_option_text {
     std::string step = "0.0625";
     std::string max;
     std::string efficiency = "1.0";
-    std::string modulus;
-    bool no_rigidity = false;
-    bool bolt_spacing = false;
+    added_check_option_text added;
     bool json = false;
     bool write = false;
 };
@@ -329,15 +327,9 @@ int run_size_command(const size_option_text& text) {
     }
     if (!parse_number_option("size", "--efficiency", text.efficiency, options.joint_efficiency))
         return exit_failure;
-    if (!text.modulus.empty()) {
-        double design_psi = 0.0;
-        double ambient_psi = 0.0;
-        if (!parse_modulus_option("size", text.modulus, design_psi, ambient_psi)) return exit_failure;
-        options.added.modulus_design_psi = design_psi;
-        options.added.modulus_ambient_psi = ambient_psi;
-    }
-    if (text.no_rigidity) options.added.rigidity = added_check_options::rigidity_rule::left_out;
-    options.added.bolt_spacing = text.bolt_spacing;
+    const std::optional<added_check_options> added = read_added_check_options("size", text.added);
+    if (!added) return exit_failure;
+    options.added = *added;
     if (!output_spares_design("size", text.design, "")) return exit_failure;
     const size_outcome outcome = run_size(text.design, answers, options);
     if (!outcome.text.empty() && !write_standard_output(outcome.text)) return exit_failure;
@@ -361,13 +353,13 @@ void add_size_command(CLI::App& app, int& exit_status) {
     command->add_option("--efficiency", size->efficiency,
                         "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
         ->option_text("E");
-    command->add_option("--modulus", size->modulus,
+    command->add_option("--modulus", size->added.modulus,
                         "Flange modulus of elasticity for the rigidity index J, psi, at design and "
                         "ambient temperature (default the design's flange_modulus)")
         ->option_text("E_DESIGN[,E_AMBIENT]");
-    command->add_flag("--no-rigidity", size->no_rigidity,
+    command->add_flag("--no-rigidity", size->added.no_rigidity,
                       "Leave the rigidity index J out of the checks");
-    command->add_flag("--bolt-spacing", size->bolt_spacing,
+    command->add_flag("--bolt-spacing", size->added.bolt_spacing,
                       "Raised face: the bolt spacing and the flange stresses corrected for it join "
                       "the checks");
     command->add_flag("--json", size->json, "Write one JSON object instead of the line");
