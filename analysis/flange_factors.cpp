@@ -276,13 +276,6 @@ void compute_flange_factors() {
     // g1 / g0 and K = A / B, two divisions in one; either may be unusable
     // (a zero divisor), which the guards below find before it is stored.
     const lane_pair ratios = lane_pair{d.g1, d.flange_od} / lane_pair{d.g0, d.flange_id};
-    // The ring factors depend on A and B only.  Their logarithm is a call,
-    // which keeps no value in a vector register, so it comes before the long
-    // hub computation; they are stored (or refused) only after the hub
-    // factors, as the steps go.
-    ring_factors ring;
-    const int ring_defined = compute_ring_factors(ratios[1], std::log10(ratios[1]), ring);
-
     if (d.flange_category == 1 && d.g1 == d.g0) {
         // A hub of uniform thickness: the limiting values, whatever the
         // other dimensions are.
@@ -295,7 +288,11 @@ void compute_flange_factors() {
         }
     }
 
-    if (ring_defined == 0) {
+    // The ring factors depend on A and B only.  Their logarithm is a call,
+    // after which no value is left in a vector register, so they come after
+    // the long hub computation, whose results are stored by then.
+    ring_factors ring;
+    if (compute_ring_factors(ratios[1], std::log10(ratios[1]), ring) == 0) {
         refuse_dimensions();
         return;
     }

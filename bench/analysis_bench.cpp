@@ -9,8 +9,9 @@
 // prints their ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 
 #include "analysis/analysis_run.h"
 #include "analysis/flange_design.h"
@@ -270,39 +271,46 @@ void anchor_kernel_alone(benchmark::State& state) {
 }
 BENCHMARK(anchor_kernel_alone);
 
+// The thread's CPU time in nanoseconds: time the thread was preempted on
+// this shared machine does not count.
+std::int64_t thread_cpu_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The full raised-face analysis and the kernel, in alternating batches so
-// that both see the same load on the machine; prints both times and the
-// ratio (goal: at most 1.5, and full_ns under 100).
+// that both see the same load on the machine; prints both times (CPU time
+// of the thread) and the ratio (goal: at most 1.5, and full_ns under 100).
 void raised_face_against_kernel(benchmark::State& state) {
-    using clock = std::chrono::steady_clock;
     constexpr int batch = 2000;
     kernel_inputs in = worked_kernel_inputs();
     kernel_results out{};
     load_raised_face();
-    clock::duration full{};
-    clock::duration kernel{};
+    std::int64_t full = 0;
+    std::int64_t kernel = 0;
     std::int64_t batches = 0;
     for (auto _ : state) {
-        const auto start = clock::now();
+        const std::int64_t start = thread_cpu_ns();
         for (int i = 0; i < batch; ++i) {
             clear_results();
             compute_flange_factors();
             benchmark::DoNotOptimize(analyze_appendix_2());
             benchmark::ClobberMemory();
         }
-        const auto middle = clock::now();
+        const std::int64_t middle = thread_cpu_ns();
         for (int i = 0; i < batch; ++i) {
             benchmark::DoNotOptimize(in);
             anchor_kernel(in, out);
             benchmark::DoNotOptimize(out);
         }
-        kernel += clock::now() - middle;
+        kernel += thread_cpu_ns() - middle;
         full += middle - start;
         ++batches;
     }
     const double calls = static_cast<double>(batches) * batch;
-    const double full_ns = std::chrono::duration<double, std::nano>(full).count() / calls;
-    const double kernel_ns = std::chrono::duration<double, std::nano>(kernel).count() / calls;
+    const double full_ns = static_cast<double>(full) / calls;
+    const double kernel_ns = static_cast<double>(kernel) / calls;
     state.counters["full_ns"] = full_ns;
     state.counters["kernel_ns"] = kernel_ns;
     state.counters["ratio"] = full_ns / kernel_ns;
