@@ -1,6 +1,7 @@
 // Speed of qmr's design commands.
 // Targets: qmr size's scan of 1,000 grid thicknesses under 5 ms; qmr check
-// of 10,000 design files under 1 s.
+// of 10,000 design files under 1 s; qmr package of one design (summary,
+// report, rigidity section and both drawing sheets) under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +13,9 @@
 #include "analysis/flange_design.h"
 #include "qmr/check_command.h"
 #include "qmr/design_analysis.h"
+#if QMR_PACKAGE_COMMAND
+#include "qmr/package_command.h"
+#endif
 #include "qmr/size_command.h"
 #include "documents/design_file.h"
 #include "testing/worked_designs.h"
@@ -74,5 +78,28 @@ void BM_check_of_10000_designs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_check_of_10000_designs)->Unit(benchmark::kMillisecond);
+
+#if QMR_PACKAGE_COMMAND
+// One calculation package of the worked raised face with its rigidity
+// section, composed and written as the command does.
+void BM_package_of_one_design(benchmark::State& state) {
+    const fs::path directory = fs::temp_directory_path() / ("qmr_package_bench_" + std::to_string(::getpid()));
+    fs::create_directories(directory);
+    load_raised_face_example();
+    int error = 0;
+    write_design_image((directory / "design.qmr").string(), current_design_image(), error);
+    package_option_text options;
+    options.design = (directory / "design.qmr").string();
+    options.output = (directory / "calc.pdf").string();
+    options.analysis.moment = "1000";
+    options.supplements.rigidity = true;
+    options.supplements.modulus = "29000000";
+    for (auto _ : state) {
+        if (run_package(options) != 0) state.SkipWithError("the package was not written");
+    }
+    fs::remove_all(directory);
+}
+BENCHMARK(BM_package_of_one_design)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

@@ -58,6 +58,7 @@ set(QUENMAR_WINDOWS_LEFT_OUT_TESTS
   "report_command_test: runs qmr through fork and exec"
   "gasket_command_test: runs qmr through fork and exec"
   "fields_command_test: runs qmr through fork and exec"
+  "package_command_test: runs qmr through fork and exec; the Windows qmr has no package command (no cairo)"
   "size_command_test: runs qmr through fork and exec"
   "analyze_command_test: runs qmr through fork and exec"
   "command_line_test: runs quenmar through fork and exec"

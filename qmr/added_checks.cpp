@@ -4,6 +4,7 @@
 #include "analysis/rigidity_index.h"
 #include "qmr/analysis_options.h"
 #include "qmr/bolt_spacing_section.h"
+#include "qmr/rigidity_section.h"
 
 std::optional<added_check_options> read_added_check_options(const std::string& command,
                                                             const added_check_option_text& text) {
@@ -45,10 +46,7 @@ added_checks compute_added_checks(const flange_design_record& design, const anal
                 added.stop = message_check_input;
                 return added;
             }
-            added.checks.push_back(
-                {"J <= 1.0", "operating", r.operating.J, rigidity_limit, r.operating.J, r.operating.pass});
-            added.checks.push_back(
-                {"J <= 1.0", "gasket seating", r.seating.J, rigidity_limit, r.seating.J, r.seating.pass});
+            for (const design_check& check : rigidity_checks(r)) added.checks.push_back(check);
         }
     }
     if (options.bolt_spacing && bolt_spacing_applies(design)) {

@@ -19,23 +19,7 @@
 namespace {
 
 constexpr std::int16_t type_blind = 0;
-constexpr std::int16_t type_flat_face = 1;
 constexpr std::int16_t type_raised_face = 2;
-
-std::string kind_text(const flange_design_record& design) {
-    const std::int16_t type = design.flange_type;
-    if (type == type_blind) return "blind flange";
-    std::string kind;
-    if (type == type_flat_face) kind = "flat face";
-    else if (type == type_raised_face) kind = "raised face";
-    else return "type " + std::to_string(type);
-    switch (design.flange_category) {
-    case 1: return kind + ", integral";
-    case 2: return kind + ", loose";
-    case 3: return kind + ", lap-joint";
-    }
-    return kind + ", category " + std::to_string(design.flange_category);
-}
 
 const char* verdict_word(design_verdict verdict) {
     switch (verdict) {
@@ -71,7 +55,7 @@ design_line check_design(const std::string& file, const analysis_answers& answer
         if (!first_fault.empty()) line.message = without_prefix(first_fault, "qmr: " + file + ": ");
         return line;
     }
-    line.kind = kind_text(*design);
+    line.kind = flange_kind_text(*design);
     analysed_design analysed = analyse_design(*design, answers);
     if (analysed.outcome != analysis_outcome::completed) {
         line.verdict = design_verdict::stopped;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::int16_t type_blind = 0;
+constexpr std::int16_t type_flat_face = 1;
 constexpr std::int16_t type_raised_face = 2;
 
 std::string without_leader(const std::string& label) {
@@ -67,4 +69,19 @@ design_check blind_thickness_check(const analysis_results_record& results, int i
     std::snprintf(label, sizeof label, "t required at E = %.1f <= t", joint_efficiencies[index]);
     return design_check{label, "", required, thickness_in, required / thickness_in,
                         std::isfinite(required) && required <= thickness_in};
+}
+
+std::string flange_kind_text(const flange_design_record& design) {
+    const std::int16_t type = design.flange_type;
+    if (type == type_blind) return "blind flange";
+    std::string kind;
+    if (type == type_flat_face) kind = "flat face";
+    else if (type == type_raised_face) kind = "raised face";
+    else return "type " + std::to_string(type);
+    switch (design.flange_category) {
+    case 1: return kind + ", integral";
+    case 2: return kind + ", loose";
+    case 3: return kind + ", lap-joint";
+    }
+    return kind + ", category " + std::to_string(design.flange_category);
 }

@@ -40,3 +40,7 @@ const design_check* first_failure(const std::vector<design_check>& checks);
 // joint-efficiency column `index` ("t required at E = 1.0 <= t"; the ratio
 // is the required thickness over the one held against it).
 design_check blind_thickness_check(const analysis_results_record& results, int index, double thickness_in);
+
+// The flange type and category in words: "raised face, integral", "blind
+// flange", "type 7" for a type no analysis knows.
+std::string flange_kind_text(const flange_design_record& design);

@@ -15,6 +15,10 @@
 //   qmr draw DESIGN.qmr [--view front|detail] [-o FILE.svg]
 //   qmr gasket DESIGN.qmr --facing SKETCH --column I|II --contact-width N
 //                         [--w W] [--t T] [--contact-od D] [--json] [--write]
+//   qmr package DESIGN.qmr -o FILE.pdf [analysis options]
+//                          [--rigidity [--modulus E[,E]]] [--bolt-spacing] [--title T]
+//                          [--prepared-by NAME] [--checked-by NAME]
+//                          [--paper a4|letter]
 //
 // Standard output carries only the requested text (the report, the JSON
 // object or the name=value listing); every message goes to standard error,
@@ -38,6 +42,9 @@
 #include "qmr/draw_command.h"
 #include "qmr/fields_command.h"
 #include "qmr/gasket_command.h"
+#if QMR_PACKAGE_COMMAND
+#include "qmr/package_command.h"
+#endif
 #include "qmr/report_command.h"
 #include "qmr/size_command.h"
 #include "platform/program_arguments.h"
@@ -117,6 +124,9 @@ int main(int argc, char** argv) {
     add_draw_command(app, exit_status);
     add_gasket_command(app, exit_status);
     add_fields_command(app, exit_status);
+#if QMR_PACKAGE_COMMAND
+    add_package_command(app, exit_status);
+#endif
 
     // No command, or a word that is none: the list of those there are.
     if (argc < 2) {

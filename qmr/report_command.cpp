@@ -20,6 +20,7 @@
 #include "qmr/command_output.h"
 #include "qmr/design_analysis.h"
 #include "qmr/field_descriptions.h"
+#include "qmr/report_sections.h"
 #include "qmr/report_supplements.h"
 #include "qmr/rigidity_section.h"
 
@@ -111,85 +112,36 @@ struct report_options {
     analysis_option_text analysis;
     bool json = false;
     std::string output;
-    bool rigidity = false;
-    std::string modulus;  // E_DESIGN[,E_AMBIENT]; empty: the design's flange_modulus
-    bool bolt_spacing = false;
+    supplement_option_text supplements;
 };
 
 int run_report(const report_options& options) {
     analysis_answers given;
     if (!parse_analysis_options("report", options.analysis, given)) return exit_failure;
-    double modulus_design_psi = 0.0;
-    double modulus_ambient_psi = 0.0;
-    if (options.rigidity && !options.modulus.empty() &&
-        !parse_modulus_option("report", options.modulus, modulus_design_psi, modulus_ambient_psi))
-        return exit_failure;
+    supplement_options supplements;
+    if (!parse_supplement_options("report", options.supplements, supplements)) return exit_failure;
     if (options.design.empty()) {
         say("qmr report: the design file name is empty");
         return exit_failure;
     }
     if (!output_spares_design("report", options.design, options.output)) return exit_failure;
-    command_line_prompt answers(given);
-    if (!open_design_for_analysis(options.design, given, answers)) return exit_failure;
-    const bool rigidity = options.rigidity && rigidity_applies(flange_design);
-    if (options.rigidity && !rigidity)
-        say("qmr report: the rigidity check does not apply: raised-face flanges only");
-    if (rigidity && options.modulus.empty()) {
-        if (const modulus_fault fault = modulus_fault_of(flange_design.flange_modulus);
-            fault != modulus_fault::none) {
-            say("qmr report: --rigidity needs --modulus E_DESIGN[,E_AMBIENT]: the design's "
-                "flange_modulus is " + modulus_fault_text(fault));
-            return exit_failure;
-        }
-        modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
-    }
-    const bool bolt_spacing = options.bolt_spacing && bolt_spacing_applies(flange_design);
-    if (options.bolt_spacing && !bolt_spacing)
-        say("qmr report: the bolt-spacing rule does not apply: raised-face flanges only");
-    if (bolt_spacing && !(flange_design.bolt_diameter > 0.0)) {
-        say("qmr report: --bolt-spacing needs the bolt diameter: the design's bolt_diameter is "
-            "not above zero");
-        return exit_failure;
-    }
-
-    analysis_outcome outcome = answers.run_analysis();
-    std::optional<flange_rigidity> rigidity_figures;
-    if (outcome == analysis_outcome::completed && rigidity) {
-        rigidity_figures = flange_rigidity_index(flange_design, analysis_results, modulus_design_psi,
-                                                 modulus_ambient_psi, given.hub == "yes");
-        if (!rigidity_finite(*rigidity_figures)) {
-            answers.message_box(bell::none, message_check_input);
-            outcome = analysis_outcome::stopped;
-            rigidity_figures.reset();
-        }
-    }
-    report_supplements supplements;
-    supplements.rigidity = rigidity_figures;
-    if (outcome == analysis_outcome::completed && bolt_spacing) {
-        std::string why_not;
-        supplements.bolt_spacing = compute_bolt_spacing_section(flange_design, analysis_results, why_not);
-        if (!supplements.bolt_spacing) {
-            answers.message_box(bell::none, message_check_input);
-            outcome = analysis_outcome::stopped;
-            supplements.rigidity.reset();
-        }
-    }
-    const bool completed = outcome == analysis_outcome::completed;
-    // The gasket note concerns the raised face's reaction diameter.
-    if (completed && flange_design.flange_type == 2) supplements.gasket = gasket_note_of(flange_design);
+    const report_composition composed = compose_report_sections("report", options.design, given, supplements);
+    if (composed.status == exit_failure) return exit_failure;
+    const bool completed = composed.outcome == analysis_outcome::completed;
+    const report_supplements& figures = composed.supplements;
 
     std::string text;
     if (options.json) {
-        std::vector<std::string> messages = answers.messages;
-        if (supplements.gasket) messages.push_back(gasket_note_message(*supplements.gasket));
-        nlohmann::ordered_json root = json_document(options.design, outcome, messages);
-        if (supplements.rigidity) root["rigidity"] = rigidity_json(*supplements.rigidity);
-        else if (options.rigidity && completed) root["rigidity"] = {{"applies", false}};
-        if (supplements.bolt_spacing) root["bolt_spacing"] = bolt_spacing_json(*supplements.bolt_spacing);
-        else if (options.bolt_spacing && completed) root["bolt_spacing"] = {{"applies", false}};
+        std::vector<std::string> messages = composed.messages;
+        if (figures.gasket) messages.push_back(gasket_note_message(*figures.gasket));
+        nlohmann::ordered_json root = json_document(options.design, composed.outcome, messages);
+        if (figures.rigidity) root["rigidity"] = rigidity_json(*figures.rigidity);
+        else if (supplements.rigidity && completed) root["rigidity"] = {{"applies", false}};
+        if (figures.bolt_spacing) root["bolt_spacing"] = bolt_spacing_json(*figures.bolt_spacing);
+        else if (supplements.bolt_spacing && completed) root["bolt_spacing"] = {{"applies", false}};
         text = json_text(root);
-    } else if (completed) {
-        text = report_text() + supplement_text(supplements);
+    } else {
+        text = composed.report + composed.supplement;
     }
     if (!text.empty()) {
         const bool written = options.output.empty()
@@ -198,7 +150,7 @@ int run_report(const report_options& options) {
                                                      options.json ? file_mode::binary : file_mode::text);
         if (!written) return exit_failure;
     }
-    return completed ? exit_done : exit_refused;
+    return composed.status;
 }
 }  // namespace
 
@@ -208,17 +160,7 @@ void add_report_command(CLI::App& app, int& exit_status) {
         app.add_subcommand("report", "Analyse a design file and write its report to standard output");
     command->add_option("design", report->design, "Design file (.qmr)")->required();
     add_analysis_options(command, report->analysis);
-    CLI::Option* rigidity =
-        command->add_flag("--rigidity", report->rigidity,
-                          "Raised face: append the flange rigidity index J for both conditions");
-    command->add_option("--modulus", report->modulus,
-                        "Flange modulus of elasticity for --rigidity, psi, at design and "
-                        "ambient temperature (default the design's flange_modulus)")
-        ->option_text("E_DESIGN[,E_AMBIENT]")
-        ->needs(rigidity);
-    command->add_flag("--bolt-spacing", report->bolt_spacing,
-                      "Raised face: append the bolt spacing, its correction factor Bsc and the "
-                      "corrected flange stresses");
+    add_supplement_options(command, report->supplements);
     command->add_flag("--json", report->json, "Write one JSON object instead of the report");
     command->add_option("-o,--output", report->output,
                         "Write to FILE (DOS text, CR LF) instead of standard output")

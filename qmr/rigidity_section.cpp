@@ -66,3 +66,8 @@ nlohmann::ordered_json rigidity_json(const flange_rigidity& r) {
     root["gasket_seating"] = condition_json(r.seating);
     return root;
 }
+
+std::vector<design_check> rigidity_checks(const flange_rigidity& r) {
+    return {{"J <= 1.0", "operating", r.operating.J, rigidity_limit, r.operating.J, r.operating.pass},
+            {"J <= 1.0", "gasket seating", r.seating.J, rigidity_limit, r.seating.J, r.seating.pass}};
+}

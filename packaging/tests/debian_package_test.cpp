@@ -84,9 +84,11 @@ TEST_F(debian_package, control_fields_name_what_it_needs) {
     EXPECT_EQ(field("Version"), "4.01");
     EXPECT_EQ(field("Section"), "science");
     EXPECT_EQ(field("Recommends"), "cups-client") << "lp, the default printer command";
-    // Worked out from the programs by dpkg-shlibdeps.
+    // Worked out from the programs by dpkg-shlibdeps, and the type faces
+    // qmr package embeds.
     const std::string depends = field("Depends");
-    for (const char* library : {"libc6 ", "libstdc++6 ", "libsdl2-2.0-0 ", "libpng16-16 "}) {
+    for (const char* library : {"libc6 ", "libstdc++6 ", "libsdl2-2.0-0 ", "libpng16-16 ", "libcairo2 ",
+                                "fonts-dejavu-core"}) {
         SCOPED_TRACE(library);
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }

@@ -1,0 +1,236 @@
+#include "qmr/package_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "analysis/flange_design.h"
+#include "analysis/joint_efficiency.h"
+#include "documents/design_file.h"
+#include "documents/version_notice.h"
+#include "platform/code_page_437.h"
+#include "qmr/command_output.h"
+#include "qmr/design_verdicts.h"
+#include "qmr/drawing_scale.h"
+#include "qmr/rigidity_section.h"
+#include "qmr/sha256.h"
+
+namespace {
+
+constexpr std::int16_t type_blind = 0;
+constexpr std::int16_t type_raised_face = 2;
+// The blind flange's cover is judged at full joint efficiency, as check
+// judges it by default.
+constexpr double summary_joint_efficiency = 1.0;
+
+// The bytes a regular design file holds, as far as a design goes (296
+// bytes), for its digest; nothing for anything else, which is never read
+// twice (a FIFO's bytes are the analysis's).
+std::optional<std::string> design_bytes(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes(design_file_size, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "";
+    if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// A check's figures as the summary writes them: stresses in whole psi, the
+// rigidity index and ratios to three places, thicknesses and the bolt
+// spacing to four.
+summary_check summary_row(const design_check& check, bool governing) {
+    const bool index = check.label.rfind("J ", 0) == 0;
+    const bool thickness = check.label.rfind("t required", 0) == 0 || check.label.rfind("Bs ", 0) == 0;
+    auto figure = [&](double value) {
+        if (index) return fixed(value, 3);
+        if (thickness) return fixed(value, 4) + " in";
+        return fixed(value, 0) + " psi";
+    };
+    return {cp437_to_utf8(check_name(check)), figure(check.value), figure(check.allowable), fixed(check.ratio, 3), check.pass,
+            governing};
+}
+
+// A modulus in plain digits (29000000, not 2.9e+07).
+std::string modulus_text(double psi) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", psi);
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> option_rows(const analysis_answers& answers,
+                                                             const report_composition& composed) {
+    std::vector<std::pair<std::string, std::string>> rows = {
+        {"External moment", shortest_digits(answers.moment_in_lb) + " in-lb"},
+        {"Head factor C", shortest_digits(answers.head_factor) + " (UG-34, blind flange)"},
+        {"Hub considered", answers.hub + " (loose flange)"},
+        {"Bolt area short", answers.bolt_area == "stop" ? "stop the analysis" : "ignore"},
+    };
+    if (composed.supplements.rigidity)
+        rows.push_back({"Rigidity index J", "E = " + modulus_text(composed.supplements.rigidity->operating.modulus_psi) +
+                                                " psi (operating), " +
+                                                modulus_text(composed.supplements.rigidity->seating.modulus_psi) +
+                                                " psi (gasket seating)"});
+    if (composed.supplements.bolt_spacing)
+        rows.push_back({"Bolt spacing", "Bsc = " + fixed(composed.supplements.bolt_spacing->spacing.Bsc, 4) +
+                                            " on the moments (corrected checks in the table)"});
+    return rows;
+}
+
+// The sheet of one view, when its world has a size and a scale fits it.
+std::optional<drawing_sheet> sheet_of(const std::string& caption, void (*figures)(drawing_interface&),
+                                      std::vector<dimension_mark> dimensions, paper_size paper,
+                                      const std::string& design) {
+    sheet_collector collector;
+    figures(collector);
+    const drawing_world& w = collector.world_in;
+    const sheet_area area = drawing_area(paper);
+    const std::optional<double> denominator =
+        largest_fitting_scale(std::fabs(w.x_to - w.x_from), std::fabs(w.y_to - w.y_from), area.width_pt,
+                              area.height_pt);
+    if (!denominator) {
+        say("qmr package: " + design + ": the " + caption + " has no size that a scale fits on the page");
+        return std::nullopt;
+    }
+    return drawing_sheet{caption, w, std::move(collector.figures), std::move(dimensions), *denominator};
+}
+
+std::vector<drawing_sheet> drawing_sheets(paper_size paper, const std::string& design) {
+    std::vector<drawing_sheet> sheets;
+    auto add = [&](std::optional<drawing_sheet> sheet) {
+        if (sheet) sheets.push_back(std::move(*sheet));
+    };
+    const std::int16_t type = flange_design.flange_type;
+    if (type == type_blind) {
+        add(sheet_of("Front view and side view", blind_flange_figures, blind_flange_dimensions(), paper, design));
+    } else if (type == 1 || type == type_raised_face) {
+        add(sheet_of("Front view and section", section_view_figures, section_view_dimensions(), paper, design));
+        add(sheet_of("Half-section of the ring and hub", detail_view_figures, detail_view_dimensions(),
+                     paper, design));
+    }
+    return sheets;
+}
+
+// Whether the geometry checks passed: the analysis went past them.
+bool geometry_passed(analysis_outcome outcome) {
+    return outcome == analysis_outcome::completed || outcome == analysis_outcome::stopped;
+}
+
+}  // namespace
+
+int run_package(const package_option_text& options) {
+    analysis_answers answers;
+    if (!parse_analysis_options("package", options.analysis, answers)) return exit_failure;
+    supplement_options supplements;
+    if (!parse_supplement_options("package", options.supplements, supplements)) return exit_failure;
+    if (options.design.empty()) {
+        say("qmr package: the design file name is empty");
+        return exit_failure;
+    }
+    if (options.output.empty()) {
+        say("qmr package: the output file name is empty");
+        return exit_failure;
+    }
+    if (!output_spares_design("package", options.design, options.output)) return exit_failure;
+
+    const std::optional<std::string> bytes = design_bytes(options.design);
+    const report_composition composed = compose_report_sections("package", options.design, answers, supplements);
+    if (composed.status == exit_failure) return exit_failure;
+
+    package_contents contents;
+    contents.paper = options.paper == "letter" ? paper_size::letter : paper_size::a4;
+    contents.description = cp437_to_utf8(current_description());
+    contents.title = !options.title.empty()         ? options.title
+                     : !contents.description.empty() ? "Flange calculation: " + contents.description
+                                                     : "Flange calculation: " + options.design;
+    contents.prepared_by = options.prepared_by;
+    contents.checked_by = options.checked_by;
+    contents.creator = std::string("qmr ") + program_version;
+    contents.date = today();
+    contents.file_name = options.design;
+    if (bytes) contents.file_sha256 = sha256_hex(*bytes);
+    contents.kind = flange_kind_text(flange_design);
+    contents.options = option_rows(answers, composed);
+    for (const std::string& message : composed.messages) contents.messages.push_back(cp437_to_utf8(message));
+    if (composed.supplements.gasket) contents.messages.push_back(gasket_note_message(*composed.supplements.gasket));
+    contents.report_text = composed.report;
+    contents.supplement_text = composed.supplement;
+
+    if (composed.outcome == analysis_outcome::completed) {
+        std::vector<design_check> checks = allowable_checks();
+        if (flange_design.flange_type == type_blind)
+            checks.push_back(blind_thickness_check(analysis_results, joint_efficiency_index(summary_joint_efficiency),
+                                                   flange_design.flange_thickness));
+        const report_supplements& figures = composed.supplements;
+        if (figures.rigidity)
+            for (const design_check& check : rigidity_checks(*figures.rigidity)) checks.push_back(check);
+        if (figures.bolt_spacing)
+            for (const design_check& check : figures.bolt_spacing->checks) checks.push_back(check);
+        const design_check* governing = governing_check(checks);
+        for (const design_check& check : checks) contents.checks.push_back(summary_row(check, &check == governing));
+        contents.verdict = first_failure(checks) == nullptr ? "PASS" : "FAIL";
+    } else {
+        contents.verdict = "STOPPED";
+    }
+    if (geometry_passed(composed.outcome)) contents.sheets = drawing_sheets(contents.paper, options.design);
+
+    std::string error;
+    const std::optional<std::string> pdf = package_pdf(contents, error);
+    if (!pdf) {
+        say("qmr package: " + options.output + ": cannot compose the document: " + error);
+        return exit_failure;
+    }
+    if (!write_output_file(options.output, *pdf, file_mode::binary)) return exit_failure;
+    return composed.status;
+}
+
+void add_package_command(CLI::App& app, int& exit_status) {
+    auto package = std::make_shared<package_option_text>();
+    CLI::App* command = app.add_subcommand(
+        "package", "Write a design's calculation package as one PDF: summary, report and drawing to scale");
+    command->add_option("design", package->design, "Design file (.qmr)")->required();
+    command->add_option("-o,--output", package->output, "The PDF document to write")
+        ->option_text("FILE")
+        ->required();
+    add_analysis_options(command, package->analysis);
+    add_supplement_options(command, package->supplements);
+    command->add_option("--title", package->title,
+                        "The document's title (default from the job description)")
+        ->option_text("T");
+    command->add_option("--prepared-by", package->prepared_by, "Name on the Prepared by line; the author")
+        ->option_text("NAME");
+    command->add_option("--checked-by", package->checked_by, "Name on the Checked by line")
+        ->option_text("NAME");
+    command->add_option("--paper", package->paper, "Paper size: a4 (default) or letter")
+        ->check(CLI::IsMember({"a4", "letter"}));
+    command->callback([package, &exit_status] { exit_status = run_package(*package); });
+}

@@ -1,0 +1,113 @@
+#include "qmr/report_sections.h"
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/analysis_guards.h"
+#include "analysis/flange_design.h"
+#include "documents/report.h"
+#include "qmr/analysis_options.h"
+#include "qmr/command_output.h"
+#include "qmr/rigidity_section.h"
+
+void add_supplement_options(CLI::App* command, supplement_option_text& text) {
+    CLI::Option* rigidity = command->add_flag(
+        "--rigidity", text.rigidity, "Raised face: append the flange rigidity index J for both conditions");
+    command->add_option("--modulus", text.modulus,
+                        "Flange modulus of elasticity for --rigidity, psi, at design and "
+                        "ambient temperature (default the design's flange_modulus)")
+        ->option_text("E_DESIGN[,E_AMBIENT]")
+        ->needs(rigidity);
+    command->add_flag("--bolt-spacing", text.bolt_spacing,
+                      "Raised face: append the bolt spacing, its correction factor Bsc and the "
+                      "corrected flange stresses");
+}
+
+bool parse_supplement_options(const std::string& command, const supplement_option_text& text,
+                              supplement_options& options) {
+    options.rigidity = text.rigidity;
+    options.bolt_spacing = text.bolt_spacing;
+    if (!text.rigidity || text.modulus.empty()) return true;
+    double design_psi = 0.0;
+    double ambient_psi = 0.0;
+    if (!parse_modulus_option(command, text.modulus, design_psi, ambient_psi)) return false;
+    options.modulus_design_psi = design_psi;
+    options.modulus_ambient_psi = ambient_psi;
+    return true;
+}
+
+report_composition compose_report_sections(const std::string& command, const std::string& design,
+                                           const analysis_answers& answers,
+                                           const supplement_options& options) {
+    report_composition composed;
+    command_line_prompt answering(answers);
+    // The prompt goes with this call: no analysis asks it afterwards.
+    struct prompt_release {
+        ~prompt_release() { set_prompt(nullptr); }
+    } release;
+    auto keep_messages = [&] {
+        composed.messages = answering.messages;
+        composed.faults = answering.faults;
+    };
+    if (!open_design_for_analysis(design, answers, answering)) {
+        keep_messages();
+        composed.status = exit_failure;
+        return composed;
+    }
+    const bool rigidity = options.rigidity && rigidity_applies(flange_design);
+    if (options.rigidity && !rigidity)
+        say("qmr " + command + ": the rigidity check does not apply: raised-face flanges only");
+    double modulus_design_psi = options.modulus_design_psi.value_or(0.0);
+    double modulus_ambient_psi = options.modulus_ambient_psi.value_or(0.0);
+    if (rigidity && !options.modulus_design_psi) {
+        if (const modulus_fault fault = modulus_fault_of(flange_design.flange_modulus);
+            fault != modulus_fault::none) {
+            say("qmr " + command + ": --rigidity needs --modulus E_DESIGN[,E_AMBIENT]: the design's "
+                "flange_modulus is " + modulus_fault_text(fault));
+            keep_messages();
+            composed.status = exit_failure;
+            return composed;
+        }
+        modulus_design_psi = modulus_ambient_psi = flange_design.flange_modulus;
+    }
+    const bool bolt_spacing = options.bolt_spacing && bolt_spacing_applies(flange_design);
+    if (options.bolt_spacing && !bolt_spacing)
+        say("qmr " + command + ": the bolt-spacing rule does not apply: raised-face flanges only");
+    if (bolt_spacing && !(flange_design.bolt_diameter > 0.0)) {
+        say("qmr " + command + ": --bolt-spacing needs the bolt diameter: the design's bolt_diameter is "
+            "not above zero");
+        keep_messages();
+        composed.status = exit_failure;
+        return composed;
+    }
+
+    composed.outcome = answering.run_analysis();
+    report_supplements& supplements = composed.supplements;
+    if (composed.outcome == analysis_outcome::completed && rigidity) {
+        supplements.rigidity = flange_rigidity_index(flange_design, analysis_results, modulus_design_psi,
+                                                     modulus_ambient_psi, answers.hub == "yes");
+        if (!rigidity_finite(*supplements.rigidity)) {
+            answering.message_box(bell::none, message_check_input);
+            composed.outcome = analysis_outcome::stopped;
+            supplements.rigidity.reset();
+        }
+    }
+    if (composed.outcome == analysis_outcome::completed && bolt_spacing) {
+        std::string why_not;
+        supplements.bolt_spacing = compute_bolt_spacing_section(flange_design, analysis_results, why_not);
+        if (!supplements.bolt_spacing) {
+            answering.message_box(bell::none, message_check_input);
+            composed.outcome = analysis_outcome::stopped;
+            supplements.rigidity.reset();
+        }
+    }
+    keep_messages();
+    const bool completed = composed.outcome == analysis_outcome::completed;
+    // The gasket note concerns the raised face's reaction diameter.
+    if (completed && flange_design.flange_type == 2) supplements.gasket = gasket_note_of(flange_design);
+    if (completed) {
+        composed.report = report_text();
+        composed.supplement = supplement_text(supplements);
+    }
+    composed.status = completed ? exit_done : exit_refused;
+    return composed;
+}
