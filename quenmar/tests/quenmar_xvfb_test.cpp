@@ -291,6 +291,22 @@ protected:
         return screenshot_until([&](const screenshot& s) { return shows(s, text) != gone; }, shot,
                                 limit);
     }
+    // After Okay to the exit question: the program ends, with status 0.
+    void expect_ended_after_okay() {
+        const int status = wait_for(quenmar_, 15s);
+        ASSERT_NE(status, -1) << "quenmar did not end after Okay";
+        quenmar_ = -1;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+    }
+    // Alt+X, the exit question, Okay: the program ends with status 0.
+    void leave_with_okay() {
+        xdotool("key alt+x");
+        ASSERT_TRUE(wait_for_text("Select OK to exit, CANCEL to return.")) << "no exit question; stderr: "
+                                                                           << stderr_text();
+        xdotool("key Return");
+        expect_ended_after_okay();
+    }
     // One xdotool command (its type command takes the rest of the line).
     static void xdotool(const std::string& commands) { run("xdotool " + commands, 30); }
     // The keys of `text` (digits, letters, . , - and blanks) and Return, one
@@ -415,11 +431,7 @@ TEST_F(quenmar_xvfb, desktop_type_menu_then_exit_cancelled_and_confirmed) {
     EXPECT_EQ(pixel(shot, 8 * 20, 16 * 11), palette[8]) << "the box's frame";
 
     run("xdotool key Return", 5);
-    const int status = wait_for(quenmar_, 15s);
-    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
-    quenmar_ = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+    expect_ended_after_okay();
 }
 
 // The window shows what the program without a window draws, pixel for
@@ -498,14 +510,7 @@ TEST_F(quenmar_xvfb, the_desktop_entrys_command_opens_the_design_file_it_is_give
     EXPECT_TRUE(wait_for_text(" QUENMAR v4.01 - raised face.qmr ")) << "the title; stderr: " << stderr_text();
     EXPECT_TRUE(wait_for_text("Raised face flange, integral")) << "the preview of the loaded design";
 
-    run("xdotool key alt+x", 5);
-    ASSERT_TRUE(wait_for_text("Select OK to exit, CANCEL to return.")) << stderr_text();
-    run("xdotool key Return", 5);
-    const int status = wait_for(quenmar_, 15s);
-    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
-    quenmar_ = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+    ASSERT_NO_FATAL_FAILURE(leave_with_okay());
     EXPECT_TRUE(fs::is_empty(folder_ / "home")) << "nothing written where the desktop started it";
 }
 
@@ -610,14 +615,7 @@ TEST_F(quenmar_xvfb, a_sitting_from_a_new_design_to_its_printed_report_then_open
     ASSERT_TRUE(wait_for_text("Enter name of print file:", true)) << "the prompt stayed";
     ASSERT_TRUE(wait_for_text("Printing to file", true)) << "the copy did not end";
 
-    xdotool("key alt+x");
-    ASSERT_TRUE(wait_for_text("Select OK to exit, CANCEL to return.")) << failing("exit question");
-    xdotool("key Return");
-    int status = wait_for(quenmar_, 15s);
-    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
-    quenmar_ = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+    ASSERT_NO_FATAL_FAILURE(leave_with_okay());
 
     const auto contents = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -654,14 +652,7 @@ TEST_F(quenmar_xvfb, a_sitting_from_a_new_design_to_its_printed_report_then_open
     ASSERT_TRUE(wait_for_text(" QUENMAR v4.01 - RFINT.qmr ")) << failing("title of the opened design");
     ASSERT_TRUE(wait_for_text("Directory of", true)) << "the selector stayed";
 
-    xdotool("key alt+x");
-    ASSERT_TRUE(wait_for_text("Select OK to exit, CANCEL to return.")) << failing("exit question");
-    xdotool("key Return");
-    status = wait_for(quenmar_, 15s);
-    ASSERT_NE(status, -1) << "quenmar did not end after Okay";
-    quenmar_ = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_text();
+    ASSERT_NO_FATAL_FAILURE(leave_with_okay());
 }
 
 }  // namespace
