@@ -232,6 +232,8 @@ def render(glyphs, sources):
         "// of the source tree.  The notice of the fonts is in platform/FONT-NOTICE.",
         '#include "platform/font_cp437.h"',
         "",
+        "// One glyph a row, as generated.",
+        "// clang-format off",
         "const std::uint8_t font_cp437[4096] = {",
     ]
     for code, glyph in enumerate(glyphs):
@@ -239,6 +241,7 @@ def render(glyphs, sources):
         lines.append(f"    // 0x{code:02X} {character_name(code)}: {sources[code]}")
         lines.append(f"    {row},")
     lines.append("};")
+    lines.append("// clang-format on")
     return "\n".join(lines) + "\n"
 
 
