@@ -55,28 +55,35 @@ TEST(analysis_guards, extreme_finite_results_pass) {
 // and limit, which the results alone do not hold: a completed analysis
 // needs them finite too.
 TEST(analysis_guards, figures_the_report_derives_must_be_finite) {
+    // Each row is a raised face with an ordinary allowable and modulus and
+    // no stresses, but for what it names.
     struct row {
         const char* name;
-        std::int16_t type;
-        double flange_allowable;
-        double flange_modulus;
-        double theta_E;
-        double Sr_gs;
-        double Sh_gs;
-        int finite;
+        std::int16_t type = 2;
+        double flange_allowable = 17500.0;
+        double flange_modulus = 29e6;
+        double theta_E = 0.0;
+        double Sr_gs = 0.0;
+        double Sh_gs = 0.0;
+        int finite = 1;
     };
     constexpr double big = 1e308;
     const row rows[] = {
-        {"raised face, ordinary", 2, 17500.0, 29e6, 0.0, 8075.0, 17033.0, 1},
-        {"raised face, twice the allowable overflows", 2, big, 29e6, 0.0, 0.0, 0.0, 0},
-        {"raised face, seating sum overflows", 2, 17500.0, 29e6, 0.0, big, big, 0},
-        {"flat face, ordinary rotation", 1, 17500.0, 29e6, 1000.0, 0.0, 0.0, 1},
-        {"flat face, tiny modulus: infinite radians", 1, 17500.0, 2.2e-308, 1.0, 0.0, 0.0, 0},
-        {"flat face, degrees overflow", 1, 17500.0, 1.0, 1e307, 0.0, 0.0, 0},
-        {"flat face, twice the allowable overflows", 1, big, 29e6, 1000.0, 0.0, 0.0, 0},
+        {.name = "raised face, ordinary", .Sr_gs = 8075.0, .Sh_gs = 17033.0},
+        {.name = "raised face, twice the allowable overflows", .flange_allowable = big, .finite = 0},
+        {.name = "raised face, seating sum overflows", .Sr_gs = big, .Sh_gs = big, .finite = 0},
+        {.name = "flat face, ordinary rotation", .type = 1, .theta_E = 1000.0},
+        {.name = "flat face, tiny modulus: infinite radians", .type = 1, .flange_modulus = 2.2e-308,
+         .theta_E = 1.0, .finite = 0},
+        {.name = "flat face, degrees overflow", .type = 1, .flange_modulus = 1.0, .theta_E = 1e307,
+         .finite = 0},
+        {.name = "flat face, twice the allowable overflows", .type = 1, .flange_allowable = big,
+         .theta_E = 1000.0, .finite = 0},
         // Sr @BC is checked alone: no sum with Sh of the seating slots.
-        {"flat face, seating slots not summed", 1, 17500.0, 29e6, 1000.0, big, big, 1},
-        {"blind flange has no checks", 0, big, 0.0, 1.0, big, big, 1},
+        {.name = "flat face, seating slots not summed", .type = 1, .theta_E = 1000.0, .Sr_gs = big,
+         .Sh_gs = big},
+        {.name = "blind flange has no checks", .type = 0, .flange_allowable = big, .flange_modulus = 0.0,
+         .theta_E = 1.0, .Sr_gs = big, .Sh_gs = big},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -443,17 +443,18 @@ TEST_F(analysis_run, ring_without_hub_leaves_out_only_the_hub_rule) {
 }
 
 TEST_F(analysis_run, a_flange_with_a_hub_runs_as_before_without_the_hub_option) {
+    // Each a loose flange with a hub, but for what it names.
     const struct {
         const char* name;
-        std::int16_t category;
-        double g0, g1, h;
-        bool ring;
+        std::int16_t category = 2;
+        double g0 = 0.5, g1 = 1.0, h = 2.0;
+        bool ring = false;
     } designs[] = {
-        {"loose with hub", 2, 0.5, 1.0, 2.0, false},
-        {"loose, no hub length", 2, 0.5, 1.0, 0.0, true},
-        {"loose, g1 below g0", 2, 0.5, 0.4, 2.0, true},
-        {"integral without hub data", 1, 0.0, 0.0, 0.0, false},
-        {"lap joint", 3, 0.0, 0.0, 0.0, false},
+        {.name = "loose with hub"},
+        {.name = "loose, no hub length", .h = 0.0, .ring = true},
+        {.name = "loose, g1 below g0", .g1 = 0.4, .ring = true},
+        {.name = "integral without hub data", .category = 1, .g0 = 0.0, .g1 = 0.0, .h = 0.0},
+        {.name = "lap joint", .category = 3, .g0 = 0.0, .g1 = 0.0, .h = 0.0},
     };
     for (const auto& d : designs) {
         load_raised_face_example();

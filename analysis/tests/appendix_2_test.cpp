@@ -86,17 +86,19 @@ TEST_F(appendix_2, lap_joint_worked_example) {
 // Every slot to the bit.  The values come from the independent check
 // calculation tools/engine_check_calc.py (which shares no code with the
 // engine); its rounded values are those of the worked examples above.
+// Each the raised-face worked example, integral with a 1000 in-lb moment
+// and no answers, but for what it names.
 struct exact_case {
     const char* name;
-    std::int16_t category;
-    double moment_in_lb;
-    std::deque<char> answers;
+    std::int16_t category = 1;
+    double moment_in_lb = 1000.0;
+    std::deque<char> answers = {};
     std::vector<exact_slot> slots;
 };
 
 using r = analysis_results_record;
 const exact_case exact_cases[] = {
-    {"integral (worked example)", 1, 1000.0, {}, {
+    {.name = "integral (worked example)", .slots = {
         {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
         {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
         {"H", &r::H, 0x1.fc06e00000000p+14},
@@ -128,7 +130,7 @@ const exact_case exact_cases[] = {
         {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
-    {"lap joint (worked example)", 3, 1000.0, {}, {
+    {.name = "lap joint (worked example)", .category = 3, .slots = {
         {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
         {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
         {"H", &r::H, 0x1.fc06e00000000p+14},
@@ -154,7 +156,7 @@ const exact_case exact_cases[] = {
         {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
-    {"loose, with the hub", 2, 1000.0, {'Y'}, {
+    {.name = "loose, with the hub", .category = 2, .answers = {'Y'}, .slots = {
         {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
         {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
         {"H", &r::H, 0x1.fc06e00000000p+14},
@@ -186,7 +188,7 @@ const exact_case exact_cases[] = {
         {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
-    {"loose, without the hub", 2, 1000.0, {'N'}, {
+    {.name = "loose, without the hub", .category = 2, .answers = {'N'}, .slots = {
         {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
         {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
         {"H", &r::H, 0x1.fc06e00000000p+14},
@@ -216,7 +218,7 @@ const exact_case exact_cases[] = {
     }},
     // Mo_gs is W_gs * hg + Me: 310255.3125... without a moment, 1000 less
     // than the worked example's; with -1000 in-lb 1000 less again.
-    {"integral, no external moment", 1, 0.0, {}, {
+    {.name = "integral, no external moment", .moment_in_lb = 0.0, .slots = {
         {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
         {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
         {"H", &r::H, 0x1.fc06e00000000p+14},
@@ -248,7 +250,7 @@ const exact_case exact_cases[] = {
         {"factor_Z", &r::factor_Z, 0x1.aaaaaaaaaaaabp+0},
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
-    {"integral, external moment -1000 in-lb", 1, -1000.0, {}, {
+    {.name = "integral, external moment -1000 in-lb", .moment_in_lb = -1000.0, .slots = {
         {"W_op", &r::W_op, 0x1.99aa09999999ap+15},
         {"W_gs", &r::W_gs, 0x1.cdb0800000001p+16},
         {"H", &r::H, 0x1.fc06e00000000p+14},

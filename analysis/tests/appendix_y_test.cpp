@@ -106,17 +106,20 @@ TEST_F(appendix_y, loose_flange) {
 // Every slot to the bit.  The values come from the independent check
 // calculation tools/engine_check_calc.py (which shares no code with the
 // engine); its rounded values are those of the worked examples above.
+// Each the flat-face worked example with a 1000 in-lb moment and no
+// answers, but for what it names.
+void unchanged(flange_design_record&) {}
 struct exact_case {
     const char* name;
-    void (*change)(flange_design_record&);
-    double moment_in_lb;
-    std::deque<char> answers;
+    void (*change)(flange_design_record&) = unchanged;
+    double moment_in_lb = 1000.0;
+    std::deque<char> answers = {};
     std::vector<exact_slot> slots;
 };
 
 using r = analysis_results_record;
 const exact_case exact_cases[] = {
-    {"integral (worked example)", [](flange_design_record&) {}, 1000.0, {}, {
+    {.name = "integral (worked example)", .slots = {
         {"W_op", &r::W_op, 0x1.891f138a0c5eep+18},
         {"H", &r::H, 0x1.fc06e00000000p+14},
         {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
@@ -150,8 +153,9 @@ const exact_case exact_cases[] = {
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
     // Ms is -(0 / t^3), -0.0: the report prints "-0", as C's printf does.
-    {"lap joint (worked example)", [](flange_design_record& d) { d.flange_category = 3; },
-     1000.0, {}, {
+    {.name = "lap joint (worked example)",
+     .change = [](flange_design_record& d) { d.flange_category = 3; },
+     .slots = {
         {"W_op", &r::W_op, 0x1.c26441ccccccdp+18},
         {"H", &r::H, 0x1.fc06e00000000p+14},
         {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
@@ -178,7 +182,7 @@ const exact_case exact_cases[] = {
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
     // B1 = B + g1, and Sh_op without f.
-    {"loose", [](flange_design_record& d) { d.flange_category = 2; }, 1000.0, {}, {
+    {.name = "loose", .change = [](flange_design_record& d) { d.flange_category = 2; }, .slots = {
         {"W_op", &r::W_op, 0x1.95927f8e4d241p+18},
         {"H", &r::H, 0x1.fc06e00000000p+14},
         {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
@@ -212,7 +216,7 @@ const exact_case exact_cases[] = {
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
     // The moment reaches Mo_op (1000 less) and through it everything after.
-    {"integral, no external moment", [](flange_design_record&) {}, 0.0, {}, {
+    {.name = "integral, no external moment", .moment_in_lb = 0.0, .slots = {
         {"W_op", &r::W_op, 0x1.8878ac02c488ep+18},
         {"H", &r::H, 0x1.fc06e00000000p+14},
         {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
@@ -246,8 +250,9 @@ const exact_case exact_cases[] = {
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
     // Just above g0 * 20 == B, h0 = sqrt(g0 * B1) with B1 = B + g0.
-    {"integral, g0 just above B / 20", [](flange_design_record& d) { d.g0 = 0.5000001; },
-     1000.0, {}, {
+    {.name = "integral, g0 just above B / 20",
+     .change = [](flange_design_record& d) { d.g0 = 0.5000001; },
+     .slots = {
         {"W_op", &r::W_op, 0x1.8894e2b3f7e0dp+18},
         {"H", &r::H, 0x1.fc06e00000000p+14},
         {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
@@ -281,8 +286,10 @@ const exact_case exact_cases[] = {
         {"factor_K", &r::factor_K, 0x1.0000000000000p+1},
     }},
     // 16 in2 of bolts for 20.1278 in2 required, answered Ignore.
-    {"integral, undersized bolting", [](flange_design_record& d) { d.bolt_area = 1.0; }, 1000.0,
-     {'I'}, {
+    {.name = "integral, undersized bolting",
+     .change = [](flange_design_record& d) { d.bolt_area = 1.0; },
+     .answers = {'I'},
+     .slots = {
         {"W_op", &r::W_op, 0x1.891f138a0c5eep+18},
         {"H", &r::H, 0x1.fc06e00000000p+14},
         {"Hd", &r::Hd, 0x1.6ff8000000000p+14},
@@ -405,13 +412,13 @@ TEST_F(appendix_y, uniform_hub_without_ring_factors_stops) {
     const struct {
         const char* name;
         double bore;
-        double od;
-        bool reaches_the_bolt_circle_stress;
+        double od = 20.0;  // the worked example's
+        bool reaches_the_bolt_circle_stress = false;
     } cases[] = {
-        {"negative bore inside g0", -0.1, 20.0, false},
-        {"negative bore", -10.0, 20.0, false},
-        {"zero bore", 0.0, 20.0, true},
-        {"OD equal to the bore", 10.0, 10.0, true},
+        {.name = "negative bore inside g0", .bore = -0.1},
+        {.name = "negative bore", .bore = -10.0},
+        {.name = "zero bore", .bore = 0.0, .reaches_the_bolt_circle_stress = true},
+        {.name = "OD equal to the bore", .bore = 10.0, .od = 10.0, .reaches_the_bolt_circle_stress = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

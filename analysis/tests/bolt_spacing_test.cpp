@@ -9,23 +9,24 @@
 namespace {
 
 TEST(bolt_spacing, spacing_limit_and_factor_give_the_hand_calculation) {
+    // The inputs are those of the raised-face examples (12 bolts of
+    // 0.875 in on 17 in, t 2, m 3) but for what a case names.
     const struct {
         const char* name;
-        double C;
-        int n;
-        double a, t, m;
+        double C = 17.0;
+        int n = 12;
+        double a = 0.875, t = 2.0, m = 3.0;
         double Bs, Bs_max, Bsc;
         bool within;
     } cases[] = {
-        // The raised-face examples: 12 bolts of 0.875 in on 17 in, t 2, m 3.
-        {"examples", 17.0, 12, 0.875, 2.0, 3.0, 4.4505895925855405, 5.178571428571429,
-         1.0894144717948924, true},
+        {.name = "examples", .Bs = 4.4505895925855405, .Bs_max = 5.178571428571429,
+         .Bsc = 1.0894144717948924, .within = true},
         // Eight bolts on the same circle: wider than Bs,max.
-        {"eight bolts", 17.0, 8, 0.875, 2.0, 3.0, 6.675884388878311, 5.178571428571429,
-         1.3342547871505712, false},
+        {.name = "eight bolts", .n = 8, .Bs = 6.675884388878311, .Bs_max = 5.178571428571429,
+         .Bsc = 1.3342547871505712, .within = false},
         // 44 bolts of 0.75 in on 31.25 in, t 1.125, m 3.75: closer than 2a + t.
-        {"44 bolts", 31.25, 44, 0.75, 1.125, 3.75, 2.231244782379114, 3.0882352941176467, 1.0,
-         true},
+        {.name = "44 bolts", .C = 31.25, .n = 44, .a = 0.75, .t = 1.125, .m = 3.75,
+         .Bs = 2.231244782379114, .Bs_max = 3.0882352941176467, .Bsc = 1.0, .within = true},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(bolt_spacing_defined(c.C, c.n, c.a, c.t, c.m)) << c.name;

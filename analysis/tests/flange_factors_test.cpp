@@ -384,31 +384,33 @@ TEST_F(flange_factors, integral_f_never_below_one) {
     }
 }
 
+// Each an integral flange of the worked factors' first hub (g0 0.5, g1 1.0,
+// h 2.0) on a 10 in bore and 20 in OD, but for what it names.
 struct refusal_case {
     const char* name;
-    int category;
-    double g0, g1, hub_length, flange_id, flange_od;
-    bool ring_factors_reached;  // f, F, V computed, then refused at K
+    int category = 1;
+    double g0 = 0.5, g1 = 1.0, hub_length = 2.0, flange_id = 10.0, flange_od = 20.0;
+    bool ring_factors_reached = false;  // f, F, V computed, then refused at K
 };
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
 const refusal_case refusals[] = {
-    {"zero bore", 1, 0.5, 1.0, 2.0, 0.0, 20.0, false},
-    {"zero hub length", 1, 0.5, 1.0, 0.0, 10.0, 20.0, false},
-    {"zero g1", 2, 0.5, 0.0, 2.0, 10.0, 20.0, false},
-    {"zero g0", 1, 0.0, 1.0, 2.0, 10.0, 20.0, false},
-    {"unknown category, zero hub length", 0, 0.5, 1.0, 0.0, 10.0, 20.0, false},
-    {"negative g0 times bore under the root", 1, -0.5, 1.0, 2.0, 10.0, 20.0, false},
-    {"negative bore, loose", 2, 0.5, 1.0, 2.0, -10.0, 20.0, false},
-    {"NaN hub length", 1, 0.5, 1.0, nan, 10.0, 20.0, false},
-    {"infinite g1", 2, 0.5, inf, 2.0, 10.0, 20.0, false},
-    {"lap joint, zero bore", 3, 0.5, 1.0, 2.0, 0.0, 20.0, false},
-    {"lap joint, negative bore (K below 1)", 3, 0.5, 1.0, 2.0, -10.0, 20.0, false},
-    {"lap joint, K exactly 1", 3, 0.5, 1.0, 2.0, 10.0, 10.0, false},
-    {"lap joint, NaN OD", 3, 0.5, 1.0, 2.0, 10.0, nan, false},
-    {"uniform integral hub, zero bore", 1, 0.5, 0.5, 2.0, 0.0, 20.0, true},
+    {.name = "zero bore", .flange_id = 0.0},
+    {.name = "zero hub length", .hub_length = 0.0},
+    {.name = "zero g1", .category = 2, .g1 = 0.0},
+    {.name = "zero g0", .g0 = 0.0},
+    {.name = "unknown category, zero hub length", .category = 0, .hub_length = 0.0},
+    {.name = "negative g0 times bore under the root", .g0 = -0.5},
+    {.name = "negative bore, loose", .category = 2, .flange_id = -10.0},
+    {.name = "NaN hub length", .hub_length = nan},
+    {.name = "infinite g1", .category = 2, .g1 = inf},
+    {.name = "lap joint, zero bore", .category = 3, .flange_id = 0.0},
+    {.name = "lap joint, negative bore (K below 1)", .category = 3, .flange_id = -10.0},
+    {.name = "lap joint, K exactly 1", .category = 3, .flange_od = 10.0},
+    {.name = "lap joint, NaN OD", .category = 3, .flange_od = nan},
+    {.name = "uniform integral hub, zero bore", .g1 = 0.5, .flange_id = 0.0, .ring_factors_reached = true},
 };
 
 TEST_F(flange_factors, unusable_dimensions_show_one_message_and_stop) {
