@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <string_view>
+#include <sys/stat.h>
 
 #include "analysis/analysis_guards.h"
 #include "analysis/flange_design.h"
@@ -20,6 +23,22 @@ namespace {
 
 constexpr std::int16_t type_blind = 0;
 constexpr std::int16_t type_raised_face = 2;
+
+// The longest kind a design of a known type (0 to 2) and category (1 to
+// 3) names; the TYPE column is this wide (a kind of unknown codes runs past
+// it).
+std::size_t longest_kind_chars() {
+    std::size_t longest = 0;
+    flange_design_record design{};
+    for (const std::int16_t type : {0, 1, 2}) {
+        for (const std::int16_t category : {1, 2, 3}) {
+            design.flange_type = type;
+            design.flange_category = category;
+            longest = std::max(longest, flange_kind_text(design).size());
+        }
+    }
+    return longest;
+}
 
 const char* verdict_word(design_verdict verdict) {
     switch (verdict) {
@@ -45,6 +64,15 @@ design_line check_design(const std::string& file, const analysis_answers& answer
                          const check_options& options) {
     design_line line;
     line.file = file;
+    // A FIFO or a device may never answer a read: one of them among many
+    // files would stall the whole batch.  It is never opened.  (A directory
+    // is told by the read itself, and a name that does not exist too.)
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        line.verdict = design_verdict::unreadable;
+        line.message = "not a regular file";
+        return line;
+    }
     std::string first_fault;
     const std::optional<flange_design_record> design =
         read_design_inputs(file, [&first_fault](const std::string& fault) {
@@ -83,76 +111,114 @@ design_line check_design(const std::string& file, const analysis_answers& answer
     return line;
 }
 
-check_outcome run_check(const std::vector<std::string>& files, const analysis_answers& answers,
-                        const check_options& options) {
-    std::vector<design_line> lines;
-    lines.reserve(files.size());
-    for (const std::string& file : files) lines.push_back(check_design(file, answers, options));
+namespace {
 
+nlohmann::ordered_json line_json(const design_line& line) {
+    nlohmann::ordered_json entry;
+    entry["file"] = line.file;
+    entry["kind"] = line.kind;
+    entry["verdict"] = verdict_word(line.verdict);
+    entry["message"] = line.message;
+    if (line.governing) {
+        entry["governing"] = check_name(*line.governing);
+        entry["ratio"] = line.governing->ratio;
+    }
+    if (!line.note.empty()) entry["note"] = line.note;
+    return entry;
+}
+
+// `value` as it stands at `depth` levels of the two-space indentation of the
+// whole object: the same bytes as in the whole object's dump.
+std::string dumped_at(const nlohmann::ordered_json& value, int depth) {
+    const std::string inner = value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    std::string text = indent;
+    for (const char c : inner) {
+        text += c;
+        if (c == '\n') text += indent;
+    }
+    return text;
+}
+
+// The table's pieces.
+struct table_layout {
+    std::size_t file_width;
+    std::size_t kind_width;
+};
+
+std::string table_heading(const table_layout& layout) {
+    return padded("DESIGN", layout.file_width) + "  " + padded("TYPE", layout.kind_width) + "  " +
+           padded("VERDICT", 10) + "      RATIO  GOVERNING CHECK OR MESSAGE\n";
+}
+
+std::string table_line(const table_layout& layout, const design_line& line) {
+    std::string text = padded(escaped_controls(line.file), layout.file_width) + "  " +
+                       padded(line.kind, layout.kind_width) + "  " + padded(verdict_word(line.verdict), 10);
+    if (line.governing) {
+        char ratio[320];  // "%9.4f" of any double: at most 315 characters
+        std::snprintf(ratio, sizeof ratio, "%9.4f", line.governing->ratio);
+        text += std::string("  ") + ratio + "  " + check_name(*line.governing);
+        if (!line.note.empty()) text += "; " + line.note;
+    } else if (!line.message.empty()) {
+        text += "  " + escaped_controls(line.message);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text + "\n";
+}
+
+}  // namespace
+
+check_summary run_check(const std::vector<std::string>& files, const analysis_answers& answers,
+                        const check_options& options, const check_writer& write) {
+    check_summary summary;
+    table_layout layout{std::string_view("DESIGN").size(), std::max(std::string_view("TYPE").size(), longest_kind_chars())};
+    for (const std::string& file : files) layout.file_width = std::max(layout.file_width, escaped_controls(file).size());
+
+    if (!write(options.json ? std::string("{\n  \"designs\": [") : table_heading(layout))) return summary;
     long counts[4] = {0, 0, 0, 0};
-    for (const design_line& line : lines) ++counts[static_cast<int>(line.verdict)];
-    check_outcome outcome;
-    for (const design_line& line : lines) outcome.rigidity_unchecked = outcome.rigidity_unchecked || line.rigidity_unchecked;
-    if (counts[static_cast<int>(design_verdict::fail)] > 0 ||
-        counts[static_cast<int>(design_verdict::stopped)] > 0)
-        outcome.status = 2;
-    if (counts[static_cast<int>(design_verdict::unreadable)] > 0) outcome.status = 1;
+    bool first = true;
+    for (const std::string& file : files) {
+        const design_line line = check_design(file, answers, options);
+        ++counts[static_cast<int>(line.verdict)];
+        summary.rigidity_unchecked = summary.rigidity_unchecked || line.rigidity_unchecked;
+        const std::string text =
+            options.json ? (first ? "\n" : ",\n") + dumped_at(line_json(line), 2) : table_line(layout, line);
+        first = false;
+        if (!write(text)) return summary;
+    }
 
+    std::string ending;
     if (options.json) {
-        nlohmann::ordered_json root;
-        root["designs"] = nlohmann::ordered_json::array();
-        for (const design_line& line : lines) {
-            nlohmann::ordered_json entry;
-            entry["file"] = line.file;
-            entry["kind"] = line.kind;
-            entry["verdict"] = verdict_word(line.verdict);
-            entry["message"] = line.message;
-            if (line.governing) {
-                entry["governing"] = check_name(*line.governing);
-                entry["ratio"] = line.governing->ratio;
-            }
-            if (!line.note.empty()) entry["note"] = line.note;
-            root["designs"].push_back(entry);
-        }
         nlohmann::ordered_json totals;
         for (const design_verdict v : {design_verdict::pass, design_verdict::fail,
                                        design_verdict::stopped, design_verdict::unreadable})
             totals[verdict_word(v)] = counts[static_cast<int>(v)];
-        root["counts"] = totals;
-        outcome.text =
-            root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-        return outcome;
+        ending = std::string(files.empty() ? "]" : "\n  ]") + ",\n  \"counts\": " + dumped_at(totals, 1).substr(2) + "\n}\n";
+    } else {
+        char count_line[160];
+        std::snprintf(count_line, sizeof count_line, "%zu %s: %ld PASS, %ld FAIL, %ld STOPPED, %ld UNREADABLE\n",
+                      files.size(), files.size() == 1 ? "design" : "designs", counts[0], counts[1],
+                      counts[2], counts[3]);
+        ending = count_line;
     }
+    if (!write(ending)) return summary;
+    if (counts[static_cast<int>(design_verdict::unreadable)] > 0) summary.status = exit_failure;
+    else if (counts[static_cast<int>(design_verdict::fail)] > 0 || counts[static_cast<int>(design_verdict::stopped)] > 0)
+        summary.status = exit_refused;
+    else
+        summary.status = exit_done;
+    return summary;
+}
 
-    std::size_t file_width = 0;
-    std::size_t kind_width = 0;
-    for (const design_line& line : lines) {
-        file_width = std::max(file_width, line.file.size());
-        kind_width = std::max(kind_width, line.kind.size());
-    }
-    file_width = std::max(file_width, std::string("DESIGN").size());
-    kind_width = std::max(kind_width, std::string("TYPE").size());
-    outcome.text = padded("DESIGN", file_width) + "  " + padded("TYPE", kind_width) + "  " +
-                   padded("VERDICT", 10) + "      RATIO  GOVERNING CHECK OR MESSAGE\n";
-    for (const design_line& line : lines) {
-        std::string text = padded(line.file, file_width) + "  " + padded(line.kind, kind_width) +
-                           "  " + padded(verdict_word(line.verdict), 10);
-        if (line.governing) {
-            char ratio[320];  // "%9.4f" of any double: at most 315 characters
-            std::snprintf(ratio, sizeof ratio, "%9.4f", line.governing->ratio);
-            text += std::string("  ") + ratio + "  " + check_name(*line.governing);
-            if (!line.note.empty()) text += "; " + line.note;
-        } else if (!line.message.empty()) {
-            text += "  " + line.message;
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        outcome.text += text + "\n";
-    }
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "%zu %s: %ld PASS, %ld FAIL, %ld STOPPED, %ld UNREADABLE\n",
-                  lines.size(), lines.size() == 1 ? "design" : "designs", counts[0], counts[1],
-                  counts[2], counts[3]);
-    outcome.text += summary;
+check_outcome run_check(const std::vector<std::string>& files, const analysis_answers& answers,
+                        const check_options& options) {
+    check_outcome outcome;
+    const check_summary summary = run_check(files, answers, options, [&outcome](std::string_view text) {
+        outcome.text += text;
+        return true;
+    });
+    outcome.status = summary.status;
+    outcome.rigidity_unchecked = summary.rigidity_unchecked;
     return outcome;
 }
 
@@ -182,10 +248,11 @@ int run_check_command(const check_option_text& text) {
     }
     for (const std::string& design : text.designs)
         if (!output_spares_design("check", design, "")) return exit_failure;
-    const check_outcome outcome = run_check(text.designs, answers, options);
-    if (outcome.rigidity_unchecked) say(rigidity_unchecked_note("check"));
-    if (!write_standard_output(outcome.text)) return exit_failure;
-    return outcome.status;
+    // Each line goes out as it is done (write_standard_output keeps no
+    // buffer), so a reader sees the designs as they are checked.
+    const check_summary summary = run_check(text.designs, answers, options, write_standard_output);
+    if (summary.rigidity_unchecked) say(rigidity_unchecked_note("check"));
+    return summary.status;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // and the counts.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qmr/added_checks.h"
@@ -46,11 +48,34 @@ struct design_line {
 design_line check_design(const std::string& file, const analysis_answers& answers,
                          const check_options& options);
 
+// Checks each file in turn and writes, through `write`, the table (or the
+// JSON object) a piece at a time: the heading first, each design's line as
+// soon as that design is done, the counts last.  So memory does not grow
+// with the number of designs, and a run that stalls or is stopped keeps
+// every line already written.  The table's columns are fixed before the
+// first design is read: DESIGN as wide as the longest file name, TYPE as
+// the longest kind a design file names ("raised face, lap-joint").  In the
+// table, control characters of names and messages are escaped; the JSON
+// escapes its own.  Only regular files (or links to them) are read:
+// anything else but a directory (a FIFO, a device, a socket) is UNREADABLE,
+// "not a regular file", and is never opened.
+//
+// Answers the exit status (0 all pass, 2 any fails or stops, 1 any
+// unreadable, or a write that failed: nothing more is checked then) and
+// whether some raised face's J could not be checked.
+using check_writer = std::function<bool(std::string_view)>;
+struct check_summary {
+    int status = 1;
+    bool rigidity_unchecked = false;
+};
+check_summary run_check(const std::vector<std::string>& files, const analysis_answers& answers,
+                        const check_options& options, const check_writer& write);
+
+// run_check with its text gathered, for callers that want it whole.
 struct check_outcome {
     int status = 0;    // 0 all pass, 2 any fails or stops, 1 any unreadable
     std::string text;  // the table and the counts, or a JSON object
     bool rigidity_unchecked = false;  // some raised face's J was not checked
 };
-
 check_outcome run_check(const std::vector<std::string>& files, const analysis_answers& answers,
                         const check_options& options);

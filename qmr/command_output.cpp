@@ -19,6 +19,34 @@ std::string shortest_digits(double value) {
     return std::string(text, end.ptr);
 }
 
+std::string escaped_controls(std::string_view text) {
+    struct named_escape {
+        char control;
+        const char* written;
+    };
+    static constexpr named_escape named[] = {{'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            escaped += c;
+            continue;
+        }
+        const char* written = nullptr;
+        for (const named_escape& e : named)
+            if (e.control == c) written = e.written;
+        if (written != nullptr) {
+            escaped += written;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            escaped += code;
+        }
+    }
+    return escaped;
+}
+
 bool write_standard_output(std::string_view text) {
     platform_file out;
     out.attach(1, file_mode::binary, false, "standard output");

@@ -23,6 +23,13 @@ void say(const std::string& line);
 // whatever the locale (0.419, 1e-300).
 std::string shortest_digits(double value);
 
+// `text` for a listing read on a terminal, one item a line: every control
+// character (below 0x20, and DEL) written as an escape, "\n", "\r", "\t"
+// or "\x1b" (two lower-case hex digits), so that none moves the cursor,
+// starts a terminal sequence or breaks the line.  Everything else, a
+// backslash included, stays as it is.
+std::string escaped_controls(std::string_view text);
+
 // Writes everything to standard output; a closed pipe or a full disk is a
 // failure, said on standard error, that the caller turns into exit status 1.
 bool write_standard_output(std::string_view text);

@@ -159,7 +159,10 @@ void apply_assignments(const std::vector<assignment>& assignments) {
 int run_show(const std::string& design, bool names) {
     if (!output_spares_design("show", design, "")) return exit_failure;
     if (!load_stored_design("show", design)) return exit_failure;
-    std::string text = "description=" + current_description() + "\n";
+    // A description written by another program may hold control
+    // characters; they are shown escaped so that each field stays one line
+    // and none reaches the terminal.
+    std::string text = "description=" + escaped_controls(current_description()) + "\n";
     for (const auto& field : design_fields) {
         text += field.name;
         text += '=';

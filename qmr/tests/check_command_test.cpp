@@ -4,6 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +191,158 @@ TEST_F(check_command, rigidity_joins_the_checks_of_raised_faces) {
     EXPECT_EQ(design["verdict"], "FAIL");
     EXPECT_EQ(design["governing"], "J <= 1.0 (gasket seating)");
     EXPECT_EQ(design["ratio"].get<double>(), 0x1.19b9702b803edp+0);
+}
+
+// The table's columns: DESIGN as wide as the longest name, TYPE as wide
+// as the longest kind any design names ("raised face, lap-joint", 22), so
+// that both are known before the first design is read.
+TEST_F(check_command, the_columns_are_known_before_any_design_is_read) {
+    const run_result checked = run({"check", "blind_flange.qmr", "x.qmr"});
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 4u) << checked.out;
+    EXPECT_EQ(lines[0], "DESIGN            TYPE                    VERDICT         RATIO  GOVERNING CHECK OR MESSAGE");
+    EXPECT_EQ(lines[1].substr(0, 52), "blind_flange.qmr  blind flange            FAIL      ");
+    EXPECT_EQ(lines[2], "x.qmr                                     UNREADABLE  read_file: File not found!");
+}
+
+// Anything but a regular file may never answer a read, and would stall the
+// whole batch: a FIFO nobody writes, one whose writer sends nothing, a
+// device without an end, a socket, also through a link.  Each is listed
+// UNREADABLE without being opened, and the other designs are checked.  (A
+// time bound ends a run that waits, so that the test fails instead of
+// hanging.)
+TEST_F(check_command, a_special_file_is_unreadable_and_never_waited_for) {
+    ASSERT_EQ(::mkfifo((directory / "silent.qmr").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((directory / "idle.qmr").c_str(), 0600), 0);
+    const int idle_writer = ::open((directory / "idle.qmr").c_str(), O_RDWR);
+    ASSERT_GE(idle_writer, 0);
+    fs::create_symlink("/dev/zero", directory / "zero.qmr");
+    fs::create_symlink("idle.qmr", directory / "link.qmr");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (directory / "s.qmr").c_str());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const std::vector<std::string> specials = {"silent.qmr", "idle.qmr", "zero.qmr", "link.qmr", "s.qmr"};
+    std::vector<std::string> arguments = {"check", "raised_face_loose.qmr"};
+    arguments.insert(arguments.end(), specials.begin(), specials.end());
+    arguments.insert(arguments.end(), {"blind_flange.qmr", "--moment", "1000"});
+    const run_result checked = run_qmr(directory, arguments, stdout_kind::file, nullptr, [] { ::alarm(20); });
+    ::close(idle_writer);
+    ::close(socket);
+    EXPECT_EQ(checked.signal, 0) << "the check waited";
+    EXPECT_EQ(checked.status, 1);
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 9u) << checked.out;
+    EXPECT_NE(lines[1].find("PASS"), std::string::npos) << lines[1];
+    for (std::size_t i = 0; i < specials.size(); ++i) {
+        const std::string& line = lines[2 + i];
+        EXPECT_EQ(line.rfind(specials[i], 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.find("UNREADABLE")), "UNREADABLE  not a regular file") << line;
+    }
+    EXPECT_NE(lines[7].find("FAIL"), std::string::npos) << lines[7];
+    EXPECT_EQ(lines[8], "7 designs: 1 PASS, 1 FAIL, 0 STOPPED, 5 UNREADABLE");
+}
+
+// Control characters of a file name would reach the terminal, or break the
+// one line per design: the table writes them escaped, the JSON as JSON
+// escapes them.
+TEST_F(check_command, control_characters_of_names_are_escaped_in_the_table) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"red\x1b[31m.qmr", "red\\x1b[31m.qmr"},
+        {"two\nlines.qmr", "two\\nlines.qmr"},
+        {"tab\t\x7f.qmr", "tab\\t\\x7f.qmr"},
+    };
+    std::vector<std::string> arguments = {"check"};
+    for (const auto& [name, shown] : names) {
+        fs::copy_file(directory / "raised_face_loose.qmr", directory / name);
+        arguments.push_back(name);
+    }
+    arguments.push_back("gone\x1b.qmr");
+    const run_result checked = run(arguments);
+    const std::vector<std::string> lines = lines_of(checked.out);
+    ASSERT_EQ(lines.size(), 6u) << checked.out;
+    // Every column stays aligned: the names are as wide as they are shown.
+    const std::size_t kind_column = lines[0].find("TYPE");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(lines[1 + i].rfind(names[i].second + " ", 0), 0u) << lines[1 + i];
+        EXPECT_EQ(lines[1 + i].find("raised face, loose"), kind_column) << lines[1 + i];
+    }
+    EXPECT_EQ(lines[4].rfind("gone\\x1b.qmr ", 0), 0u) << lines[4];
+    EXPECT_EQ(checked.out.find('\x1b'), std::string::npos);
+
+    arguments.push_back("--json");
+    const auto designs = nlohmann::json::parse(run(arguments).out)["designs"];
+    ASSERT_EQ(designs.size(), 4u);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(designs[i]["file"], names[i].first);
+}
+
+// Each line is written as soon as its design is done, not kept to the end:
+// with a pipe of one page that nobody reads, the check stops at the first
+// line that does not fit, so it has opened only the designs whose lines
+// are written (and the one after them), not all of them.
+TEST_F(check_command, lines_are_written_as_each_design_is_done) {
+    constexpr int design_count = 400;
+    std::vector<std::string> arguments = {"check"};
+    fs::create_directory(directory / "many");
+    for (int i = 0; i < design_count; ++i) {
+        const std::string name = "many/d" + std::to_string(i) + ".qmr";
+        fs::copy_file(directory / "raised_face_loose.qmr", directory / name);
+        arguments.push_back(name);
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (directory / "many").c_str(), IN_OPEN), 0);
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+    const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
+    ASSERT_EQ(::fcntl(pipe_ends[1], F_SETPIPE_SZ, page), page);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe_ends[1], 1);
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        ::alarm(60);
+        std::vector<char*> argv = {const_cast<char*>(QMR_EXECUTABLE)};
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(QMR_EXECUTABLE, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipe_ends[1]);
+    // The pipe full but for less than a line, and nothing more coming: the
+    // check now waits for its reader.
+    int queued = 0;
+    for (int waited = 0, still = 0; waited < 3000 && still < 5; ++waited) {
+        int now = 0;
+        ::ioctl(pipe_ends[0], FIONREAD, &now);
+        still = now == queued && now > page - 200 ? still + 1 : 0;
+        queued = now;
+        ::usleep(20000);
+    }
+    EXPECT_GT(queued, page - 200) << "the pipe never filled";
+    int opened = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            ++opened;
+    ::close(watch);
+
+    std::string out;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<std::size_t>(n));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the check did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(lines_of(out).size(), static_cast<std::size_t>(design_count) + 2);
+    // One page holds some 60 lines of some 70 characters.
+    const int fitting = page / 60 + 2;
+    EXPECT_LE(opened, fitting) << "designs opened before the lines written fill one page";
+    EXPECT_GE(opened, 1);
 }
 
 TEST_F(check_command, exit_statuses) {

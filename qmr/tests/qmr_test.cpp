@@ -407,6 +407,30 @@ TEST_F(qmr, show_lists_every_stored_field_in_file_order) {
               "bolt_allowable_design=20000\npressure=300\n");
 }
 
+// A description written by another program may hold control characters:
+// the listing shows them escaped, so that the terminal gets no sequence and
+// each field stays one line.  Other bytes (a backslash, CP437 letters) stay.
+TEST_F(qmr, show_escapes_the_control_characters_of_a_description) {
+    struct row {
+        std::string stored;
+        std::string shown;
+    };
+    const row rows[] = {
+        {"red \x1b[31mtext", "red \\x1b[31mtext"},
+        {"two\nlines\r\n", "two\\nlines\\r\\n"},
+        {"tab\there\x7f\x01", "tab\\there\\x7f\\x01"},
+        {"back\\slash \x82t\xe9", "back\\slash \x82t\xe9"},
+    };
+    for (const row& r : rows) {
+        write_bytes(directory / "d.qmr", design_bytes(r.stored));
+        const run_result shown = run({"show", "d.qmr"});
+        EXPECT_EQ(shown.status, 0);
+        const std::vector<std::string> lines = lines_of(shown.out);
+        ASSERT_EQ(lines.size(), 32u) << shown.out;
+        EXPECT_EQ(lines[0], "description=" + r.shown);
+    }
+}
+
 TEST_F(qmr, show_then_set_copies_a_design_exactly) {
     std::string bytes = design_bytes(std::string(64, 'w') + "\x82");  // 65 bytes, no terminator
     put_le(bytes, 84, 1, 2);
