@@ -225,14 +225,13 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
 namespace {
 
 struct check_option_text {
-    std::vector<std::string> designs;
     analysis_option_text analysis;
     bool json = false;
     added_check_option_text added;
     std::string efficiency = "1.0";
 };
 
-int run_check_command(const check_option_text& text) {
+int run_check_command(const check_option_text& text, const std::vector<std::string>& designs) {
     analysis_answers answers;
     if (!parse_analysis_options("check", text.analysis, answers)) return exit_failure;
     check_options options;
@@ -246,11 +245,11 @@ int run_check_command(const check_option_text& text) {
         say("qmr check: --efficiency: one of 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4");
         return exit_failure;
     }
-    for (const std::string& design : text.designs)
+    for (const std::string& design : designs)
         if (!output_spares_design("check", design, "")) return exit_failure;
     // Each line goes out as it is done (write_standard_output keeps no
     // buffer), so a reader sees the designs as they are checked.
-    const check_summary summary = run_check(text.designs, answers, options, write_standard_output);
+    const check_summary summary = run_check(designs, answers, options, write_standard_output);
     if (summary.rigidity_unchecked) say(rigidity_unchecked_note("check"));
     return summary.status;
 }
@@ -261,7 +260,14 @@ void add_check_command(CLI::App& app, int& exit_status) {
     auto check = std::make_shared<check_option_text>();
     CLI::App* command = app.add_subcommand(
         "check", "Analyse many design files and give one line each: PASS, FAIL, STOPPED or UNREADABLE");
-    command->add_option("designs", check->designs, "Design files (.qmr)")->required();
+    // The names are used where the parser keeps them, the option's results,
+    // not copied into a vector of ours: a batch of 100,000 names is held
+    // often enough already (the arguments, the parser's list of them).
+    CLI::Option* designs =
+        command->add_option("designs", [](const CLI::results_t&) { return true; }, "Design files (.qmr)")
+            ->required()
+            ->expected(CLI::detail::expected_max_vector_size)
+            ->type_name("TEXT");
     add_analysis_options(command, check->analysis);
     CLI::Option* rigidity = command->add_flag(
         "--rigidity", check->added.rigidity,
@@ -280,5 +286,6 @@ void add_check_command(CLI::App& app, int& exit_status) {
                         "Blind flange: joint efficiency E, 1.0 0.9 ... 0.4 (default 1.0)")
         ->option_text("E");
     command->add_flag("--json", check->json, "Write one JSON object instead of the table");
-    command->callback([check, &exit_status] { exit_status = run_check_command(*check); });
+    command->callback(
+        [check, designs, &exit_status] { exit_status = run_check_command(*check, designs->results()); });
 }

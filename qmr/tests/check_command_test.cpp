@@ -202,7 +202,7 @@ TEST_F(check_command, the_columns_are_known_before_any_design_is_read) {
     ASSERT_EQ(lines.size(), 4u) << checked.out;
     EXPECT_EQ(lines[0], "DESIGN            TYPE                    VERDICT         RATIO  GOVERNING CHECK OR MESSAGE");
     EXPECT_EQ(lines[1].substr(0, 52), "blind_flange.qmr  blind flange            FAIL      ");
-    EXPECT_EQ(lines[2], "x.qmr                                     UNREADABLE  read_file: File not found!");
+    EXPECT_EQ(lines[2], "x.qmr                                     UNREADABLE  No such file or directory");
 }
 
 // Anything but a regular file may never answer a read, and would stall the
@@ -343,6 +343,54 @@ TEST_F(check_command, lines_are_written_as_each_design_is_done) {
     const int fitting = page / 60 + 2;
     EXPECT_LE(opened, fitting) << "designs opened before the lines written fill one page";
     EXPECT_GE(opened, 1);
+}
+
+// The JSON object, written a design at a time, is byte for byte the dump
+// of the whole object (two-space indentation, a line end after it), over
+// designs of every kind and outcome; and the table lists the same designs
+// in the same order with the same verdicts.
+TEST_F(check_command, the_json_written_a_design_at_a_time_is_the_whole_objects_dump) {
+    std::vector<std::string> designs;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "r" + std::to_string(i) + ".qmr";
+        fs::copy_file(directory / "raised_face_loose.qmr", directory / name);
+        ASSERT_EQ(run({"set", name, "flange_type=" + std::to_string(i % 3), "flange_category=" + std::to_string(1 + i % 4),
+                       "flange_thickness=" + std::to_string(0.5 + 0.25 * (i % 13))})
+                      .status,
+                  0);
+        designs.push_back(name);
+    }
+    fs::create_directory(directory / "folder.qmr");
+    for (const char* other : {"folder.qmr", "missing.qmr", "blind_flange.qmr", "flat_face_integral.qmr"})
+        designs.emplace_back(other);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--moment", "1000", "--rigidity"}, {"--hub", "no", "--efficiency", "0.8"}}) {
+        std::vector<std::string> arguments = {"check"};
+        arguments.insert(arguments.end(), designs.begin(), designs.end());
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const run_result table = run(arguments);
+        arguments.push_back("--json");
+        const run_result json = run(arguments);
+        EXPECT_EQ(json.status, table.status);
+        const auto root = nlohmann::ordered_json::parse(json.out);
+        EXPECT_EQ(json.out, root.dump(2) + "\n");
+        const std::vector<std::string> lines = lines_of(table.out);
+        ASSERT_EQ(lines.size(), designs.size() + 2);
+        ASSERT_EQ(root["designs"].size(), designs.size());
+        const std::size_t kind_column = lines[0].find("TYPE");
+        const std::size_t verdict_column = lines[0].find("VERDICT");
+        for (std::size_t i = 0; i < designs.size(); ++i) {
+            const auto& entry = root["designs"][i];
+            EXPECT_EQ(entry["file"], designs[i]);
+            const std::string& line = lines[1 + i];
+            EXPECT_EQ(line.rfind(designs[i] + " ", 0), 0u) << line;
+            // A kind of codes no design should hold ("raised face, category
+            // 4") is longer than the column and pushes the verdict on.
+            const std::string kind = entry["kind"];
+            const std::size_t at = std::max(verdict_column, kind_column + kind.size() + 2);
+            EXPECT_EQ(line.find(entry["verdict"].get<std::string>(), kind_column + kind.size()), at) << line;
+        }
+    }
 }
 
 TEST_F(check_command, exit_statuses) {
