@@ -43,12 +43,13 @@ _qmr_takes_arguments() {
     command qmr "$1" --help 2>/dev/null | sed -n '1,3p' | grep -q '^Usage: .*\[OPTIONS\] [^ ]'
 }
 
-# Design files and folders for the word $1.
+# Design files and folders for the word $1; readline marks the folders
+# with a slash and quotes what needs it.
 _qmr_design_files() {
     local IFS=$'\n'
-    COMPREPLY+=($(compgen -d -S / -- "$1"))
+    COMPREPLY+=($(compgen -d -- "$1"))
     COMPREPLY+=($(compgen -f -X '!*.[qQ][mM][rR]' -- "$1"))
-    compopt -o nospace -o filenames 2>/dev/null
+    compopt -o filenames 2>/dev/null
 }
 
 _qmr() {
