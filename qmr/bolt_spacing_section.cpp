@@ -1,8 +1,8 @@
 #include "qmr/bolt_spacing_section.h"
 
-#include <cstdarg>
 #include <cstdio>
 
+#include "qmr/command_output.h"
 
 namespace {
 
@@ -31,16 +31,6 @@ private:
 
 bool is_bolt_check(const design_check& check) { return check.label.rfind("Sbolt", 0) == 0; }
 
-// A double in %f form takes at most 309 digits before the point; a line
-// holds two of them and some 80 characters of text.
-[[gnu::format(printf, 2, 3)]] void append(std::string& text, const char* format, ...) {
-    char line[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    text += line;
-}
 
 const char* verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
 
@@ -86,30 +76,30 @@ std::string bolt_spacing_text(const bolt_spacing_section& section) {
     const bolt_spacing& s = section.spacing;
     const analysis_results_record& c = section.corrected;
     std::string text;
-    append(text, "\nBOLT SPACING, ASME VIII-2 4.16 (TABLE 4.16.11)\n\n");
-    append(text, "a      = bolt diameter                =  %10.4lf inch\n", section.bolt_diameter_in);
-    append(text, "Bs     = bolt spacing, pi C / n       =  %10.4lf inch\n", s.Bs_in);
-    append(text, "Bs,max = 2a + 6t / (m + 0.5)          =  %10.4lf inch\n", s.Bs_max_in);
-    append(text, "Bsc    = max(1, sqrt(Bs / (2a + t)))  =  %10.4lf\n\n", s.Bsc);
-    append(text, "Bs <= Bs,max            ===>%s\n\n", verdict(s.within));
-    append(text, "CORRECTED FOR BOLT SPACING   OPERATING CONDITION    GASKET SEATING\n");
-    append(text, "(moments x Bsc)              -------------------    --------------\n");
-    append(text, "Mo = total moment         =     %10.0lf in-lb   %10.0lf in-lb\n", c.Mo_op, c.Mo_gs);
-    append(text, "Sr = radial stress        =     %10.0lf psi     %10.0lf psi\n", c.Sr_op, c.Sr_gs);
-    append(text, "St = tangential stress    =     %10.0lf psi     %10.0lf psi\n", c.St_op, c.St_gs);
-    append(text, "Sh = longitudinal stress  =     %10.0lf psi     %10.0lf psi\n\n", c.Sh_op, c.Sh_gs);
+    append_format(text, "\nBOLT SPACING, ASME VIII-2 4.16 (TABLE 4.16.11)\n\n");
+    append_format(text, "a      = bolt diameter                =  %10.4lf inch\n", section.bolt_diameter_in);
+    append_format(text, "Bs     = bolt spacing, pi C / n       =  %10.4lf inch\n", s.Bs_in);
+    append_format(text, "Bs,max = 2a + 6t / (m + 0.5)          =  %10.4lf inch\n", s.Bs_max_in);
+    append_format(text, "Bsc    = max(1, sqrt(Bs / (2a + t)))  =  %10.4lf\n\n", s.Bsc);
+    append_format(text, "Bs <= Bs,max            ===>%s\n\n", verdict(s.within));
+    append_format(text, "CORRECTED FOR BOLT SPACING   OPERATING CONDITION    GASKET SEATING\n");
+    append_format(text, "(moments x Bsc)              -------------------    --------------\n");
+    append_format(text, "Mo = total moment         =     %10.0lf in-lb   %10.0lf in-lb\n", c.Mo_op, c.Mo_gs);
+    append_format(text, "Sr = radial stress        =     %10.0lf psi     %10.0lf psi\n", c.Sr_op, c.Sr_gs);
+    append_format(text, "St = tangential stress    =     %10.0lf psi     %10.0lf psi\n", c.St_op, c.St_gs);
+    append_format(text, "Sh = longitudinal stress  =     %10.0lf psi     %10.0lf psi\n\n", c.Sh_op, c.Sh_gs);
     std::string condition;
     for (std::size_t i = 1; i < section.checks.size(); ++i) {
         const design_check& check = section.checks[i];
         if (check.condition != condition) {
             condition = check.condition;
-            append(text, "%s\n", check.condition.rfind("operating", 0) == 0
+            append_format(text, "%s\n", check.condition.rfind("operating", 0) == 0
                                      ? "Operating Conditions:"
                                      : "Gasket Seating:");
         }
         std::string label = check.label;
         if (label.size() < 24) label.resize(24, ' ');
-        append(text, "%s===>%s\n", label.c_str(), verdict(check.pass));
+        append_format(text, "%s===>%s\n", label.c_str(), verdict(check.pass));
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "qmr/command_output.h"
 
 #include <charconv>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -11,6 +12,15 @@
 void say(const std::string& line) {
     std::fputs(line.c_str(), stderr);
     std::fputc('\n', stderr);
+}
+
+void append_format(std::string& text, const char* format, ...) {
+    char line[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    text += line;
 }
 
 std::string shortest_digits(double value) {

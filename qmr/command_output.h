@@ -30,6 +30,13 @@ std::string shortest_digits(double value);
 // backslash included, stays as it is.
 std::string escaped_controls(std::string_view text);
 
+// Appends printf-formatted text to `text`.  A double in %f form takes at
+// most 309 digits before the point, a sign, the point and the decimals; a
+// line of a section holds two of them and some 80 characters of text, and
+// the line buffer is large enough that no figure, however large, is cut
+// short.
+[[gnu::format(printf, 2, 3)]] void append_format(std::string& text, const char* format, ...);
+
 // Writes everything to standard output; a closed pipe or a full disk is a
 // failure, said on standard error, that the caller turns into exit status 1.
 bool write_standard_output(std::string_view text);

@@ -1,21 +1,10 @@
 #include "qmr/rigidity_section.h"
 
-#include <cstdarg>
 #include <cstdio>
 
-namespace {
+#include "qmr/command_output.h"
 
-// A double in %f form takes at most 309 digits before the point, a sign,
-// the point and the decimals; a line holds two of them and some 80
-// characters of text, so no figure, however large, is cut short.
-[[gnu::format(printf, 2, 3)]] void append(std::string& text, const char* format, ...) {
-    char line[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    text += line;
-}
+namespace {
 
 const char* formula_name(rigidity_formula formula) {
     switch (formula) {
@@ -40,20 +29,20 @@ nlohmann::ordered_json condition_json(const rigidity_condition& c) {
 
 std::string rigidity_text(const flange_rigidity& r) {
     std::string text;
-    append(text, "\nFLANGE RIGIDITY, APPENDIX 2 (2-14): %s, %s = %.1f\n\n", formula_name(r.formula),
+    append_format(text, "\nFLANGE RIGIDITY, APPENDIX 2 (2-14): %s, %s = %.1f\n\n", formula_name(r.formula),
            r.formula == rigidity_formula::integral ? "KI" : "KL", r.factor_K);
-    append(text, "RIGIDITY                     OPERATING CONDITION    GASKET SEATING\n");
-    append(text, "                             -------------------    --------------\n");
-    append(text, "E  = modulus of elasticity  =     %10.0lf psi    %10.0lf psi\n",
+    append_format(text, "RIGIDITY                     OPERATING CONDITION    GASKET SEATING\n");
+    append_format(text, "                             -------------------    --------------\n");
+    append_format(text, "E  = modulus of elasticity  =     %10.0lf psi    %10.0lf psi\n",
            r.operating.modulus_psi, r.seating.modulus_psi);
-    append(text, "Mo = total moment           =     %10.0lf in-lb  %10.0lf in-lb\n",
+    append_format(text, "Mo = total moment           =     %10.0lf in-lb  %10.0lf in-lb\n",
            r.operating.moment_in_lb, r.seating.moment_in_lb);
-    append(text, "J  = rigidity index         =     %10.3lf        %10.3lf\n\n", r.operating.J,
+    append_format(text, "J  = rigidity index         =     %10.3lf        %10.3lf\n\n", r.operating.J,
            r.seating.J);
-    append(text, "Operating Conditions:\n");
-    append(text, "J <= 1.0                ===>%s\n", r.operating.pass ? "PASS" : "FAIL");
-    append(text, "Gasket Seating:\n");
-    append(text, "J <= 1.0                ===>%s\n", r.seating.pass ? "PASS" : "FAIL");
+    append_format(text, "Operating Conditions:\n");
+    append_format(text, "J <= 1.0                ===>%s\n", r.operating.pass ? "PASS" : "FAIL");
+    append_format(text, "Gasket Seating:\n");
+    append_format(text, "J <= 1.0                ===>%s\n", r.seating.pass ? "PASS" : "FAIL");
     return text;
 }
 
