@@ -155,9 +155,9 @@ RING = engine.design(engine.RF, flange_category=2, g0=0.0, g1=0.0, hub_length=0.
 
 
 def checks_pass(d, r, Sf, Sn):
-    spec = dict(category=d['flange_category'], Sf=Sf, Sn=Sn, Sa=d['bolt_allowable_ambient'],
+    limits = dict(category=d['flange_category'], Sf=Sf, Sn=Sn, Sa=d['bolt_allowable_ambient'],
                 Sb=d['bolt_allowable_design'])
-    return all(ok for _, ok in report.checks('raised', spec, r))
+    return all(ok for _, ok in report.checks('raised', limits, r))
 
 
 def spacing_passes(d, r, a, Sf, Sn):

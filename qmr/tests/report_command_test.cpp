@@ -42,6 +42,15 @@ TEST_F(report_command, a_ring_without_hub_data_is_analysed_as_a_loose_ring_with_
     EXPECT_EQ(r["factor_F"].get<double>(), 0.0);
     EXPECT_EQ(r["Sr_op"].get<double>(), 0.0);
     EXPECT_EQ(r["Sh_gs"].get<double>(), 0.0);
+
+    // The ring's rigidity: J = 109.4 M0 / (E t^3 KL ln K) (RING J).
+    const run_result rigid = run({"report", "raised_face_ring.qmr", "--hub", "no", "--moment", "1000",
+                                  "--rigidity", "--json"});
+    ASSERT_EQ(rigid.status, 0) << rigid.err;
+    const auto rigidity = nlohmann::json::parse(rigid.out)["rigidity"];
+    EXPECT_EQ(rigidity["flange"], "flange without hub");
+    EXPECT_DOUBLE_EQ(rigidity["operating"]["J"].get<double>(), 0.5550442883878853);
+    EXPECT_DOUBLE_EQ(rigidity["gasket_seating"]["J"].get<double>(), 1.0587432465490076);
 }
 
 TEST_F(report_command, a_ring_without_hub_data_stops_as_before_with_hub_yes) {
