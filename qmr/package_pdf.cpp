@@ -165,7 +165,10 @@ private:
     void field(double& y, const std::string& label, const std::string& value, bool mono = false);
     void checks_table(double& y);
     void signatures(double y);
-    void dimension(const dimension_mark& mark);
+    // The dimension's lines and arrowheads, or its value.
+    void dimension(const dimension_mark& mark, bool value_only);
+    // The value of a dimension whose line stands at `at`, from a to b.
+    void dimension_value(const dimension_mark& mark, bool vertical, double at, double a, double b);
 
     // The view's world onto the sheet.
     double page_x(double x) const { return view_left_ + sx_ * (x - world_.x_from) * k_; }
@@ -363,7 +366,10 @@ void package_writer::sheet_page(const drawing_sheet& sheet) {
         cairo_stroke(cr_);
     }
     cairo_set_dash(cr_, nullptr, 0, 0.0);
-    for (const dimension_mark& mark : sheet.dimensions) dimension(mark);
+    // Every line first, then every value on its white ground, so that no
+    // line crosses a value.
+    for (const dimension_mark& mark : sheet.dimensions) dimension(mark, false);
+    for (const dimension_mark& mark : sheet.dimensions) dimension(mark, true);
     cairo_restore(cr_);
 
     const double caption_y = height - margin_pt - caption_band_pt + 18.0;
@@ -387,7 +393,7 @@ void arrowhead(cairo_t* cr, double x, double y, double dx, double dy) {
     cairo_fill(cr);
 }
 
-void package_writer::dimension(const dimension_mark& mark) {
+void package_writer::dimension(const dimension_mark& mark, bool value_only) {
     const bool vertical = mark.axis == dimension_axis::vertical;
     const double p1x = page_x(mark.x1_in), p1y = page_y(mark.y1_in);
     const double p2x = page_x(mark.x2_in), p2y = page_y(mark.y2_in);
@@ -398,6 +404,13 @@ void package_writer::dimension(const dimension_mark& mark) {
     const double out = world_sign * mark.side;
     const double base = vertical ? page_x(mark.line_at_in) : page_y(mark.line_at_in);
     const double at = base + out * dimension_step_pt * mark.tier;
+
+    const double a = vertical ? std::fmin(p1y, p2y) : std::fmin(p1x, p2x);
+    const double b = vertical ? std::fmax(p1y, p2y) : std::fmax(p1x, p2x);
+    if (value_only) {
+        dimension_value(mark, vertical, at, a, b);
+        return;
+    }
 
     cairo_set_line_width(cr_, thin_width_pt);
     // Extension lines from the points, across the axis, to past the line.
@@ -418,8 +431,6 @@ void package_writer::dimension(const dimension_mark& mark) {
 
     // The dimension line between the extension lines, arrowheads at its
     // ends: inside when they fit, else outside pointing in.
-    const double a = vertical ? std::fmin(p1y, p2y) : std::fmin(p1x, p2x);
-    const double b = vertical ? std::fmax(p1y, p2y) : std::fmax(p1x, p2x);
     const bool inside = b - a >= 2.5 * arrow_length_pt;
     const double reach = inside ? 0.0 : 2.5 * arrow_length_pt;
     if (vertical) {
@@ -438,7 +449,9 @@ void package_writer::dimension(const dimension_mark& mark) {
         arrowhead(cr_, a, at, towards_a, 0.0);
         arrowhead(cr_, b, at, -towards_a, 0.0);
     }
+}
 
+void package_writer::dimension_value(const dimension_mark& mark, bool vertical, double at, double a, double b) {
     // The value along the line, centred: above a horizontal line, to the
     // left of a vertical one, reading from below.
     char value[48];
@@ -446,12 +459,15 @@ void package_writer::dimension(const dimension_mark& mark) {
     set_font(cr_, sans_family, dimension_type_pt);
     const double middle = (a + b) / 2;
     const double half = text_width(cr_, value) / 2;
+    // A value longer than its line stands beyond the line's top or right
+    // end instead, clear of the extension lines.
+    const bool beside = 2 * half + 2 * text_gap_pt <= b - a;
     cairo_save(cr_);
     if (vertical) {
-        cairo_translate(cr_, at - text_gap_pt, middle + half);
+        cairo_translate(cr_, at - text_gap_pt, beside ? middle + half : a - 2 * text_gap_pt);
         cairo_rotate(cr_, -M_PI / 2);
     } else {
-        cairo_translate(cr_, middle - half, at - text_gap_pt);
+        cairo_translate(cr_, beside ? middle - half : b + 2 * text_gap_pt, at - text_gap_pt);
     }
     // On white, so that an extension line behind it leaves it legible.
     cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
