@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -503,13 +504,15 @@ sheet_area drawing_area(paper_size paper) {
     return {size.height_pt - 2 * margin_pt, size.width_pt - 2 * margin_pt - caption_band_pt};
 }
 
-std::optional<std::string> package_pdf(const package_contents& contents, std::string& error) {
+namespace {
+
+// Composes the document onto `pdf`; answers cairo's status.
+cairo_status_t compose_pdf(const package_contents& contents, std::string& pdf) {
     const auto report_pages = text_pages(contents.report_text);
     const auto supplement_pages = text_pages(contents.supplement_text);
     const int page_count =
         1 + static_cast<int>(report_pages.size() + supplement_pages.size() + contents.sheets.size());
 
-    std::string pdf;
     const page_size size = portrait(contents.paper);
     std::unique_ptr<cairo_surface_t, surface_deleter> surface(
         cairo_pdf_surface_create_for_stream(append_bytes, &pdf, size.width_pt, size.height_pt));
@@ -527,14 +530,24 @@ std::optional<std::string> package_pdf(const package_contents& contents, std::st
         for (const auto& page : report_pages) writer.text_page(page);
         for (const auto& page : supplement_pages) writer.text_page(page);
         for (const drawing_sheet& sheet : contents.sheets) writer.sheet_page(sheet);
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-            error = cairo_status_to_string(cairo_status(cr.get()));
-            return std::nullopt;
-        }
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return cairo_status(cr.get());
     }
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(cairo_surface_status(surface.get()));
+    return cairo_surface_status(surface.get());
+}
+
+}  // namespace
+
+std::optional<std::string> package_pdf(const package_contents& contents, std::string& error) {
+    std::string pdf;
+    const cairo_status_t status = compose_pdf(contents, pdf);
+    // With every cairo object gone, cairo's and fontconfig's caches go too:
+    // a package is one document a run, and nothing is left for a leak
+    // checker to find.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = cairo_status_to_string(status);
         return std::nullopt;
     }
     return pdf;
