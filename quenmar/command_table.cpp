@@ -27,63 +27,66 @@ void flange_category_command() {
 }  // namespace
 
 const item file_items[7] = {
-    {"New", 0, new_command},
-    {"Open file...", 0, open_command},
-    {"Save file", 0, save_command},
-    {"save As...", 5, save_as_command},
-    {"Print/View Report...", 0, print_report},
-    {"Change print device...", 0, change_print_device_command},
-    {"eXit to DOS", 1, exit_command},
+    {.label = "New", .hot = 0, .action = new_command},
+    {.label = "Open file...", .hot = 0, .action = open_command},
+    {.label = "Save file", .hot = 0, .action = save_command},
+    {.label = "save As...", .hot = 5, .action = save_as_command},
+    {.label = "Print/View Report...", .hot = 0, .action = print_report},
+    {.label = "Change print device...", .hot = 0, .action = change_print_device_command},
+    {.label = "eXit to DOS", .hot = 1, .action = exit_command},
 };
 
 const item type_items[3] = {
-    {" Flat-face flange  ", 1, flange_type_command<1>, nullptr, 0, &type_mark[1]},
-    {" Raised-face flange", 1, flange_type_command<2>, nullptr, 0, &type_mark[2]},
-    {" Blind flange      ", 1, flange_type_command<0>, nullptr, 0, &type_mark[0]},
+    {.label = " Flat-face flange  ", .hot = 1, .action = flange_type_command<1>,
+     .mark = &type_mark[1]},
+    {.label = " Raised-face flange", .hot = 1, .action = flange_type_command<2>,
+     .mark = &type_mark[2]},
+    {.label = " Blind flange      ", .hot = 1, .action = flange_type_command<0>,
+     .mark = &type_mark[0]},
 };
 
 const item category_items[3] = {
-    {" category 1 (integral flange) ", 10, flange_category_command<1>, nullptr, 0,
-     &category_mark[0]},
-    {" category 2 (loose flange)    ", 10, flange_category_command<2>, nullptr, 0,
-     &category_mark[1]},
-    {" category 3 (lap-joint flange)", 10, flange_category_command<3>, nullptr, 0,
-     &category_mark[2]},
+    {.label = " category 1 (integral flange) ", .hot = 10, .action = flange_category_command<1>,
+     .mark = &category_mark[0]},
+    {.label = " category 2 (loose flange)    ", .hot = 10, .action = flange_category_command<2>,
+     .mark = &category_mark[1]},
+    {.label = " category 3 (lap-joint flange)", .hot = 10, .action = flange_category_command<3>,
+     .mark = &category_mark[2]},
 };
 
 const item run_items[3] = {
-    {" Analyze flange", 1, run_analysis, nullptr, 0, &analysis_mark},
-    {" Preview flange", 1, toggle_preview, nullptr, 0, &preview_mark},
-    {" about QUENMAR...", 7, about_box},
+    {.label = " Analyze flange", .hot = 1, .action = run_analysis, .mark = &analysis_mark},
+    {.label = " Preview flange", .hot = 1, .action = toggle_preview, .mark = &preview_mark},
+    {.label = " about QUENMAR...", .hot = 7, .action = about_box},
 };
 
 const item modify_items[6] = {
-    {"Bolts...", 0, bolt_screen},
-    {"Flange dimensions...", 0, flange_screen},
-    {"Gasket...", 0, gasket_screen},
-    {"Material props...", 0, material_screen},
-    {"working Pressure...", 8, pressure_screen},
-    {"add External moment...", 4, moment_screen},
+    {.label = "Bolts...", .hot = 0, .action = bolt_screen},
+    {.label = "Flange dimensions...", .hot = 0, .action = flange_screen},
+    {.label = "Gasket...", .hot = 0, .action = gasket_screen},
+    {.label = "Material props...", .hot = 0, .action = material_screen},
+    {.label = "working Pressure...", .hot = 8, .action = pressure_screen},
+    {.label = "add External moment...", .hot = 4, .action = moment_screen},
 };
 
 const item_list menu_bar[menu_count] = {
-    {"File", 0, 7, file_items},
-    {"Type", 0, 3, type_items},
-    {"Category", 0, 3, category_items},
-    {"Run", 0, 3, run_items},
-    {"Modify", 0, 6, modify_items},
+    {.title = "File", .hot = 0, .count = 7, .items = file_items},
+    {.title = "Type", .hot = 0, .count = 3, .items = type_items},
+    {.title = "Category", .hot = 0, .count = 3, .items = category_items},
+    {.title = "Run", .hot = 0, .count = 3, .items = run_items},
+    {.title = "Modify", .hot = 0, .count = 6, .items = modify_items},
 };
 
 // Every icon stands in column 75; the about icon one icon height lower than
 // the steady step would put it, leaving a gap above it.
 icon icon_bar[icon_count] = {
-    {"help.ico", 592, 48, nullptr, nullptr, help_command},
-    {"open.ico", 592, 80, nullptr, nullptr, open_command},
-    {"save.ico", 592, 112, nullptr, nullptr, save_as_command},
-    {"calc.ico", 592, 144, nullptr, nullptr, run_analysis},
-    {"print.ico", 592, 176, nullptr, nullptr, print_command},
-    {"view.ico", 592, 208, nullptr, nullptr, preview_command},
-    {"modify.ico", 592, 240, nullptr, nullptr, modify_command},
-    {"exit.ico", 592, 272, nullptr, nullptr, exit_command},
-    {"about.ico", 592, 336, nullptr, nullptr, about_box},
+    {.file_name = "help.ico", .x = 592, .y = 48, .action = help_command},
+    {.file_name = "open.ico", .x = 592, .y = 80, .action = open_command},
+    {.file_name = "save.ico", .x = 592, .y = 112, .action = save_as_command},
+    {.file_name = "calc.ico", .x = 592, .y = 144, .action = run_analysis},
+    {.file_name = "print.ico", .x = 592, .y = 176, .action = print_command},
+    {.file_name = "view.ico", .x = 592, .y = 208, .action = preview_command},
+    {.file_name = "modify.ico", .x = 592, .y = 240, .action = modify_command},
+    {.file_name = "exit.ico", .x = 592, .y = 272, .action = exit_command},
+    {.file_name = "about.ico", .x = 592, .y = 336, .action = about_box},
 };

@@ -24,8 +24,8 @@ struct icon {
     std::int16_t x = 0;  // pixel column of the top-left corner
     std::int16_t y = 0;  // pixel row of the top-left corner
     // The two pictures, obtained by open_icon and released by free_icons.
-    std::unique_ptr<std::uint8_t[]> normal;
-    std::unique_ptr<std::uint8_t[]> pressed;
+    std::unique_ptr<std::uint8_t[]> normal = nullptr;
+    std::unique_ptr<std::uint8_t[]> pressed = nullptr;
     command action = nullptr;  // the icon's command; may be none
     // Set by read_icon_file when both pictures were read whole and are
     // 32x32.  Only then is the icon drawn; otherwise its square shows
