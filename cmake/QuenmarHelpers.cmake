@@ -40,8 +40,15 @@ function(quenmar_add_tests)
     else()
       set(labels unit)
     endif()
+    set(properties LABELS ${labels})
+    # Under Wine the window tests run on an X display of their own
+    # (QUENMAR_XVFB_EMULATOR) and share one Wine prefix: one at a time.
+    if(WIN32 AND labels STREQUAL "xvfb" AND QUENMAR_XVFB_EMULATOR)
+      set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${QUENMAR_XVFB_EMULATOR})
+      list(APPEND properties RESOURCE_LOCK wine_window)
+    endif()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                         DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${labels})
+                         DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endforeach()
 endfunction()
 

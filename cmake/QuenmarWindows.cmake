@@ -59,6 +59,7 @@ set(QUENMAR_WINDOWS_LEFT_OUT_TESTS
   "gasket_command_test: runs qmr through fork and exec"
   "fields_command_test: runs qmr through fork and exec"
   "package_command_test: runs qmr through fork and exec; the Windows qmr has no package command (no cairo)"
+  "bash_completion_test: runs qmr's completion in bash"
   "size_command_test: runs qmr through fork and exec"
   "analyze_command_test: runs qmr through fork and exec"
   "command_line_test: runs quenmar through fork and exec"
