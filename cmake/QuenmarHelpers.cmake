@@ -22,8 +22,21 @@ function(quenmar_add_tests)
     set(name ${module}_test)
     # The Windows build leaves out the tests of what Windows has not
     # (QUENMAR_WINDOWS_LEFT_OUT_TESTS, "name: reason").
+    # A test that includes a header of what Windows has not
+    # (QUENMAR_WINDOWS_POSIX_HEADERS, "header: reason") is left out too.
     set(left_out ${QUENMAR_WINDOWS_LEFT_OUT_TESTS})
     list(FILTER left_out INCLUDE REGEX "^${name}:")
+    if(WIN32 AND NOT left_out)
+      file(READ ${CMAKE_CURRENT_SOURCE_DIR}/tests/${name}.cpp test_text)
+      foreach(entry IN LISTS QUENMAR_WINDOWS_POSIX_HEADERS)
+        string(REGEX REPLACE ":.*" "" header "${entry}")
+        string(REPLACE "." "\\." header_pattern "${header}")
+        if(test_text MATCHES "#include [<\"]${header_pattern}[>\"]")
+          set(left_out "${name}: ${entry}")
+          break()
+        endif()
+      endforeach()
+    endif()
     if(WIN32 AND left_out)
       continue()
     endif()

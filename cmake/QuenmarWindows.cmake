@@ -72,3 +72,17 @@ set(QUENMAR_WINDOWS_LEFT_OUT_TESTS
   "scripted_sittings_test: runs its sittings in forked children"
   "quenmar_xvfb_test: drives the SDL window with xdotool"
   "man_pages_test: renders the manual pages with groff and man")
+
+# Headers whose tests the Windows build leaves out as well, each with its
+# reason: a test that includes one needs what Windows has not.
+set(QUENMAR_WINDOWS_POSIX_HEADERS
+  "qmr/tests/qmr_process.h: runs qmr through fork and exec with pipes and /dev/full"
+  "testing/time_bound.h: bounds its waits in forked children"
+  "testing/permissions_enforced.h: permission checks through Linux capabilities"
+  "testing/pseudo_terminal.h: pseudo-terminals"
+  "sys/wait.h: fork and wait"
+  "termios.h: terminals"
+  "spawn.h: posix_spawn"
+  "dlfcn.h: preloaded libraries"
+  "sys/prctl.h: Linux process control"
+  "png.h: libpng, which the cross toolchain lacks")
