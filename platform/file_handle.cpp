@@ -1,5 +1,7 @@
 #include "platform/file_handle.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/types.h>
@@ -45,6 +47,20 @@ bool platform_file::open(const std::string& path, file_access access, file_mode 
 bool platform_file::open_without_waiting(const std::string& path, file_access access, file_mode mode,
                                          unsigned permissions) {
     return open_with_waiting(path, access, mode, permissions, true);
+}
+
+bool platform_file::open_regular_for_reading(const std::string& path, file_mode mode) {
+    // A name that cannot be examined is left to the open, which tells why.
+    struct stat info {};
+    const bool special = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (!special && open_without_waiting(path, file_access::read, mode)) {
+        if (::fstat(descriptor_, &info) == 0 && S_ISREG(info.st_mode)) return true;
+    } else if (!special) {
+        return false;
+    }
+    if (is_open()) close();
+    error_ = EINVAL;
+    return false;
 }
 
 bool platform_file::open_with_waiting(const std::string& path, file_access access, file_mode mode,

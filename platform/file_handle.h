@@ -70,6 +70,14 @@ public:
     // redirection does.)
     bool open_without_waiting(const std::string& path, file_access access, file_mode mode,
                               unsigned permissions = 0666);
+    // Opens `path` for reading, as open_without_waiting does, when it names
+    // a regular file (links followed).  Anything else has no end to read to
+    // or may never answer (a device such as /dev/zero, a FIFO whose writer
+    // sends nothing, a socket, a directory): it is never opened, and the
+    // answer is false with EINVAL, without the critical-error hook (no
+    // medium is at fault).  The open file is looked at again, in case the
+    // name changed in between.
+    bool open_regular_for_reading(const std::string& path, file_mode mode);
     // Takes an already open descriptor (e.g. standard output, 1).  With
     // `owned` false, close() and the destructor leave the descriptor open.
     void attach(int descriptor, file_mode mode, bool owned, std::string name);

@@ -65,13 +65,19 @@ window* open_status_window(std::int16_t right, const char* text) {
     return status;
 }
 
+// quenmar.tmp for the copy, when it is a regular file: a device such as
+// /dev/zero would give an endless line, and a FIFO may hold its reader for
+// ever, with no key looked at in between.
+bool open_report(platform_file& report) {
+    return report.open_regular_for_reading(report_file_name_tmp, file_mode::text);
+}
+
 // The printer and serial copies.  A print command that failed and was
 // answered with retry gets the whole report again, from a new start.
 void port_copy(output_port port, const char* status_text) {
     if (question_box("Make sure printer is ONLINE...") == answer_cancel) return;
     platform_file report;
-    // quenmar.tmp may be a FIFO: its writer is gone, so it is never waited for.
-    if (!report.open_without_waiting(report_file_name_tmp, file_access::read, file_mode::text)) {
+    if (!open_report(report)) {
         message_box(aborting_print);
         return;
     }
@@ -131,7 +137,7 @@ void disk_file_copy() {
     platform_file report;
     if (is_protected_file(report_file_name) ||
         !output.open_without_waiting(report_file_name, file_access::write, file_mode::text) ||
-        !report.open_without_waiting(report_file_name_tmp, file_access::read, file_mode::text)) {
+        !open_report(report)) {
         output = platform_file();
         report = platform_file();
         question_box(aborting_print);

@@ -1,7 +1,5 @@
 #include "ui/text_viewer.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
@@ -41,24 +39,6 @@ void ring_bell() {
     std::fflush(stdout);
 }
 
-bool is_regular(const struct stat& info) { return S_ISREG(info.st_mode); }
-
-// Opens `name` for reading when it is a regular file (links followed).
-// Anything else has no end to show or may never answer: a directory, a
-// device such as /dev/zero, a FIFO, a socket; it counts as missing.  The
-// name is looked at before the open, so that no device is ever opened,
-// and the open file again, in case the name changed in between.
-bool open_text(platform_file& file, const char* name) {
-    struct stat info {};
-    if (::stat(name, &info) != 0 || !is_regular(info)) return false;
-    if (!file.open_without_waiting(name, file_access::read, file_mode::text)) return false;
-    if (::fstat(file.descriptor(), &info) != 0 || !is_regular(info)) {
-        file.close();
-        return false;
-    }
-    return true;
-}
-
 // Reads the first page into the line buffers and draws its rows; with
 // `clear_rows` every row of the page is blanked first.
 void draw_first_page(platform_file& file, char** lines, long line_count, bool clear_rows) {
@@ -77,7 +57,9 @@ void view_file(const char* name) {
     char** lines = alloc_text_array(page_lines, line_chars + 1);
     if (lines == nullptr) return;
     platform_file file;
-    if (!open_text(file, name)) {
+    // Only a regular file has an end to count to and a page to read; anything
+    // else counts as missing.
+    if (!file.open_regular_for_reading(name, file_mode::text)) {
         message_box("File " + std::string(name) + " not found!");
         free_text_array(page_lines, lines);
         return;

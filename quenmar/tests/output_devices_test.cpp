@@ -40,6 +40,7 @@
 #include "testing/scoped_env.h"
 #include "testing/screen_cells.h"
 #include "testing/scripted_prompt.h"
+#include "testing/time_bound.h"
 #include "testing/worked_designs.h"
 #include "ui/screen.h"
 
@@ -461,8 +462,10 @@ TEST_F(output_devices, a_disk_file_that_is_a_fifo_without_a_reader_is_not_ready_
 
 // quenmar.tmp itself may be a FIFO.  Nobody reading it, the report cannot
 // be composed: a device that is not ready, at once, then the report's own
-// failure.  With a reader (that reads nothing), the report waits in the
-// FIFO and the copy takes it from there without waiting for a writer.
+// failure.  With a reader (that reads nothing), the report goes into the
+// FIFO, and the copy refuses to read it back ("Disk I/O error! Aborting
+// print."): a FIFO that another writer holds open would keep the copy
+// waiting for ever.
 TEST_F(output_devices, a_report_file_that_is_a_fifo_is_never_waited_for) {
     ASSERT_EQ(::mkfifo("quenmar.tmp", 0600), 0);
     set_output_device(device_disk_file);
@@ -488,7 +491,10 @@ TEST_F(output_devices, a_report_file_that_is_a_fifo_is_never_waited_for) {
     print_report();
     EXPECT_EQ(probe->steps_left(), 0u);
     EXPECT_EQ(boxes.log, std::vector<shown>{message(bell::none, "Disk I/O error! Unable to print.")});
-    probe->type("copy.txt").enter();
+    probe->type("copy.txt")
+        .enter()
+        .check([] { EXPECT_TRUE(screen_shows_text("Disk I/O error! Aborting print.")); })
+        .enter();
     const int held_reader = ::open("quenmar.tmp", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(held_reader, 0);
     print_report();
@@ -497,9 +503,45 @@ TEST_F(output_devices, a_report_file_that_is_a_fifo_is_never_waited_for) {
     EXPECT_FALSE(unblocked) << "an open of quenmar.tmp waited for the other end";
     for (const int fd : {reader.load(), held_reader})
         if (fd >= 0) ::close(fd);
-    EXPECT_EQ(contents(root / "copy.txt"), with_cr_lf(report));
-    EXPECT_EQ(boxes.log.size(), 1u) << "the copy worked";
+    EXPECT_EQ(contents(root / "copy.txt"), "");
+    EXPECT_EQ(boxes.log.size(), 1u) << "the report was composed";
     EXPECT_TRUE(fs::is_fifo(root / "quenmar.tmp"));
+}
+
+// quenmar.tmp a link to a device without an end: the report is composed
+// into it, and every copy refuses to read it back, at once, with its box;
+// read, it would be one endless line with no key looked at.  Each copy runs
+// in a child that a time bound ends, so that a copy that spins fails the
+// test instead of hanging it.
+TEST_F(output_devices, a_report_file_that_is_a_device_is_refused_by_every_copy) {
+    fs::create_symlink("/dev/zero", root / "quenmar.tmp");
+    scoped_env printer("QUENMAR_PRINTER", (root / "printer.out").string());
+    scoped_env serial("QUENMAR_SERIAL", (root / "serial.out").string());
+    struct case_ {
+        const char* name;
+        std::int16_t device;
+        std::function<void()> input;
+    };
+    const auto aborted = [] { return screen_shows_text("Disk I/O error! Aborting print."); };
+    const std::vector<case_> cases = {
+        {"printer", device_lpt1, [this] { okay_printer_online(); }},
+        {"serial port", device_com1, [this] { okay_printer_online(); }},
+        {"disk file", device_disk_file, [this] { probe->type("copy.txt").enter(); }},
+    };
+    for (const case_& c : cases) {
+        const time_bound_outcome outcome = run_within_seconds(10, [&] {
+            set_output_device(c.device);
+            c.input();
+            bool shown = false;
+            probe->check([&] { shown = aborted(); }).enter();
+            print_report();
+            if (!shown) return 2;
+            return probe->steps_left() == 0 ? 0 : 3;
+        });
+        EXPECT_EQ(describe(outcome), "exit status 0") << c.name << " (2: no box, 3: input left)";
+    }
+    EXPECT_EQ(contents(root / "printer.out"), "");
+    EXPECT_EQ(contents(root / "serial.out"), "");
 }
 
 TEST_F(output_devices, the_screen_shows_the_report_in_the_viewer) {

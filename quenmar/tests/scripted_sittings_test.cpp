@@ -71,11 +71,12 @@ const char* const print_file_named_as_the_design =
     "key alt+f\nkey p\ntext link.qmr\nkey enter\nkey enter\nkey alt+x\nkey o\n";
 
 // The help file a FIFO that a writer holds open and never writes to, the
-// report file a link to /dev/zero: help is found further along PATH, and
-// the report on the screen is a file that is not found.
+// report file a link to /dev/zero: help is found further along PATH, the
+// report on the screen is a file that is not found, and the printer copy
+// refuses to read it.
 const char* const viewer_on_special_files =
     "key f1\nkey esc\nkey alt+f\nkey o\nkey enter\nkey alt+r\nkey a\nkey o\nkey enter\n"
-    "key alt+x\nkey o\n";
+    "key alt+f\nkey p\nkey o\nkey enter\nkey alt+x\nkey o\n";
 
 // What a sitting's directory holds when it starts.  The random sittings
 // take one at random; the files may be named in the print-file prompt.
