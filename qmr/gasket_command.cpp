@@ -149,13 +149,14 @@ void add_gasket_command(CLI::App& app, int& exit_status) {
         "gasket", "Effective gasket width b and reaction diameter G from the facing sketch");
     command->add_option("design", text->design, "Design file (.qmr)")->required();
     command->add_option("--facing", text->sketch,
-                        "Facing sketch of the gasket table: 1a 1b 1c 1d 2 3 4 5 6")
+                        "Facing sketch of the gasket table: 1a 1b 1c 1d 2 3 4 5 6 (required)")
         ->option_text("SKETCH")
         ->required();
     command->add_option("--column", text->column, "Column of the gasket table: I or II")
         ->check(CLI::IsMember({"I", "II"}))
         ->required();
-    command->add_option("--contact-width", text->contact_width, "Gasket contact width N, inch")
+    command->add_option("--contact-width", text->contact_width,
+                        "Gasket contact width N, inch (required)")
         ->option_text("N")
         ->required();
     command->add_option("--w", text->w,
