@@ -15,8 +15,6 @@ struct field_message {
     const char* message;
 };
 
-constexpr std::int16_t type_flat_face = 1;
-constexpr std::int16_t type_raised_face = 2;
 // The stored pi of the rotation the report prints.
 constexpr double pi_stored = 3.141593;
 
@@ -91,14 +89,14 @@ int bolt_area_ignored(bell ring) {
 int derived_figures_finite() {
     const flange_design_record& d = flange_design;
     const analysis_results_record& r = analysis_results;
-    if (d.flange_type != type_flat_face && d.flange_type != type_raised_face) return 1;
+    if (!is_flanged(type_of(d))) return 1;
     // Every check's limit is at most twice an allowable (the limit of the
     // hub check is the smaller of 1.5 Sf and 1.5 Sn, so Sf bounds it).
     bool finite = std::isfinite(2.0 * d.flange_allowable) && std::isfinite(1.5 * d.flange_allowable);
     finite = finite && std::isfinite(r.Sr_op + r.Sh_op) && std::isfinite(r.St_op + r.Sh_op);
-    if (d.flange_type == type_raised_face)
+    if (type_of(d) == flange_type_code::raised_face)
         finite = finite && std::isfinite(r.Sr_gs + r.Sh_gs) && std::isfinite(r.St_gs + r.Sh_gs);
-    if (d.flange_type == type_flat_face) {
+    if (type_of(d) == flange_type_code::flat_face) {
         const double theta_rad = r.theta_E / d.flange_modulus;
         finite = finite && std::isfinite(theta_rad) && std::isfinite(theta_rad * 180.0 / pi_stored);
     }

@@ -5,16 +5,14 @@
 
 namespace {
 
-constexpr std::int16_t type_raised_face = 2;
-constexpr std::int16_t category_loose = 2;
-
 // The steps of the Analyze command; `without_hub` runs a loose raised face
 // as a ring without its hub.
 analysis_outcome run_steps(bool without_hub) {
-    const std::int16_t type = flange_design.flange_type;
-    // Only a design file can bring a type outside 0..2; no analysis exists
-    // for it, and refusing it keeps an unanalysed design from being marked.
-    if (design_defined == 0 || type < 0 || type > 2) {
+    const flange_type_code type = type_of(flange_design);
+    // Only a design file can bring a type outside the list; no analysis
+    // exists for it, and refusing it keeps an unanalysed design from being
+    // marked.
+    if (design_defined == 0 || !is_listed(type)) {
         prompt().message_box(bell::standard_output,
                              "ERROR: cannot proceed with analysis. Invalid data.");
         return design_defined == 0 ? analysis_outcome::not_defined
@@ -29,15 +27,15 @@ analysis_outcome run_steps(bool without_hub) {
     clear_results();
     if (without_hub) {
         compute_ring_factors();
-    } else if (type != 0) {
+    } else if (type != flange_type_code::blind) {
         compute_flange_factors();  // a stop here shows its message; the analysis decides
     }
     int completed = 0;
     switch (type) {
-    case 0:
+    case flange_type_code::blind:
         completed = analyze_ug34();
         break;
-    case 1:
+    case flange_type_code::flat_face:
         completed = analyze_appendix_y();
         break;
     default:
@@ -56,7 +54,9 @@ analysis_outcome run_steps(bool without_hub) {
 analysis_outcome run_analysis_steps() { return run_steps(false); }
 
 bool ring_without_hub(const flange_design_record& d) {
-    if (d.flange_type != type_raised_face || d.flange_category != category_loose) return false;
+    if (type_of(d) != flange_type_code::raised_face ||
+        category_of(d) != flange_category_code::loose)
+        return false;
     return !(d.g0 > 0.0) || !(d.g1 > 0.0) || !(d.hub_length > 0.0) || d.g1 < d.g0;
 }
 

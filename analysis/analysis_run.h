@@ -11,7 +11,7 @@
 
 enum class analysis_outcome {
     not_defined,      // design_defined was 0: nothing changed
-    invalid_type,     // flange_type outside 0..2: nothing changed
+    invalid_type,     // flange_type not a listed code: nothing changed
     geometry_errors,  // mark blanked, earlier results left (unreportable)
     stopped,          // an analysis stopped on its own message; mark blank
     completed         // results valid, analysis_mark is the bullet

@@ -86,7 +86,7 @@ int appendix_2_analysis(bool without_hub) {
         return 0;
     }
 
-    const int category = d.flange_category;
+    const flange_category_code category = category_of(d);
     const double B = d.flange_id;
     const double C = d.bolt_circle;
     const double g0 = d.g0;
@@ -107,15 +107,15 @@ int appendix_2_analysis(bool without_hub) {
     r.hg = (C - G) * 0.5;
 
     switch (category) {
-    case 1:
+    case flange_category_code::integral:
         r.hd = g1 * 0.5 + R;
         r.ht = (g1 + r.hg + R) * 0.5;
         break;
-    case 2:
+    case flange_category_code::loose:
         r.hd = (C - B) * 0.5;
         r.ht = (r.hd + r.hg) * 0.5;
         break;
-    case 3:
+    case flange_category_code::lap_joint:
         r.hd = (C - B) * 0.5;
         r.ht = (C - G) * 0.5;
         break;
@@ -163,7 +163,7 @@ int appendix_2_analysis(bool without_hub) {
 
     double e = 0.0;
     double L = 0.0;
-    if (category != 3 && !without_hub) {
+    if (category != flange_category_code::lap_joint && !without_hub) {
         // NaN when B * g0 is negative, which is refused here.  The factor
         // step has usually taken this root already.
         const double h0 = hub_root.g0 == g0 && hub_root.flange_id == B ? hub_root.h0 : std::sqrt(B * g0);
@@ -187,17 +187,17 @@ int appendix_2_analysis(bool without_hub) {
     }
 
     bool with_hub = false;
-    switch (without_hub ? 3 : category) {
-    case 1:
+    switch (without_hub ? flange_category_code::lap_joint : category) {
+    case flange_category_code::integral:
         with_hub = true;
         break;
-    case 2:
+    case flange_category_code::loose:
         with_hub = std::toupper(static_cast<unsigned char>(prompt().dialog(
                        bell::none, 13, 23,
                        {"Do you want to consider the     ", "strengthening effect of the hub?"},
                        {{"Yes", 'Y'}, {"No", 'N'}}))) == 'Y';
         break;
-    case 3:
+    case flange_category_code::lap_joint:
         break;
     default:
         return written_slots_finite();  // no stress formulas for an unknown category

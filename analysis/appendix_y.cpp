@@ -41,7 +41,7 @@ int analyze_appendix_y() {
         return 0;
     }
 
-    const int category = d.flange_category;
+    const flange_category_code category = category_of(d);
     const double A = d.flange_od;
     const double B = d.flange_id;
     const double C = d.bolt_circle;
@@ -72,7 +72,7 @@ int analyze_appendix_y() {
     // of it before the V guard (which then always stops) well defined.
     double B1 = B;
     switch (category) {
-    case 1:
+    case flange_category_code::integral:
         r.hd = g1 * 0.5 + R;
         r.ht = (g1 + r.hg + R) * 0.5;
         if (r.factor_f < 1.0) {
@@ -82,12 +82,12 @@ int analyze_appendix_y() {
             B1 = B + g0;
         }
         break;
-    case 2:
+    case flange_category_code::loose:
         r.hd = (C - B) * 0.5;
         r.ht = (r.hd + r.hg) * 0.5;
         B1 = B + g1;
         break;
-    case 3:
+    case flange_category_code::lap_joint:
         r.hd = (C - B) * 0.5;
         r.ht = (C - G) * 0.5;
         B1 = B;
@@ -102,7 +102,7 @@ int analyze_appendix_y() {
     // terms, which divide by it (a NaN reaches Ms and theta_E first, and the
     // stop leaves them unreported).
     double F_prime = 0.0;
-    if (category != 3) {
+    if (category != flange_category_code::lap_joint) {
         if (r.factor_V == 0.0) {
             return refuse(message_check_v);
         }
@@ -148,7 +148,7 @@ int analyze_appendix_y() {
     r.Ms = -((r.Mo_op * F_prime * JP) / (t * t * t + F_prime * JS));
     r.theta_E = ((r.Mo_op * JP + r.Ms * JS) / (t * t * t * 3.141593)) * 5.46;
 
-    if (category != 3) {
+    if (category != flange_category_code::lap_joint) {
         // The hub terms here and the stresses at the inside diameter divide
         // by h0 (zero when g0 is zero, NaN under a negative root) and by g0.
         if (!(h0 > 0.0) || !std::isfinite(h0)) {
@@ -201,8 +201,8 @@ int analyze_appendix_y() {
     r.Sr_gs = ((r.Ms + r.Mo_op) / ((C * 3.141593 - n * D) * t * t)) * 6.0;
 
     switch (category) {
-    case 1:
-    case 2:
+    case flange_category_code::integral:
+    case flange_category_code::loose:
         // Z exceeds 1 for every K above 1; it is 0.0 only when the factor
         // step refused the ring (a zero bore, or an OD not above the bore).
         if (r.factor_Z == 0.0) {
@@ -216,14 +216,14 @@ int analyze_appendix_y() {
                       r.Ms +
                   t * r.theta_E / B1;
         // The hub stress correction factor applies to an integral hub only.
-        if (category == 1) {
+        if (category == flange_category_code::integral) {
             r.Sh_op = (r.theta_E / ((g1 / g0) * (g1 / g0) * r.factor_V * 0.91 * B1)) *
                       r.factor_f * h0;
         } else {
             r.Sh_op = (r.theta_E / ((g1 / g0) * (g1 / g0) * r.factor_V * 0.91 * B1)) * h0;
         }
         break;
-    case 3:
+    case flange_category_code::lap_joint:
         r.Sr_op = 0.0;
         r.St_op = t * r.theta_E / B1;
         r.Sh_op = 0.0;

@@ -17,8 +17,7 @@ struct geometry_rule {
 // comparison is false); the analyses refuse it.
 constexpr geometry_rule geometry_rules[] = {
     {[](const flange_design_record& d) {
-         return (d.flange_type == 1 || d.flange_type == 2) &&
-                d.bolt_circle - d.bolt_hole_diameter < d.gasket_od;
+         return is_flanged(type_of(d)) && d.bolt_circle - d.bolt_hole_diameter < d.gasket_od;
      },
      "Error: gasket OD extends into bolt circle."},
     {[](const flange_design_record& d) { return d.flange_od <= d.flange_id; },

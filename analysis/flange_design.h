@@ -4,15 +4,52 @@
 // directly; there is no copy per window or command.  Units are US customary:
 // inch, square inch, lb, in-lb, psi (pressure is gauge, internal).
 //
-// Flange types: 0 blind flange (UG-34), 1 flat face (Appendix Y),
-// 2 raised face (Appendix 2).  Categories: 1 integral, 2 loose, 3 lap-joint
-// (0 after clearing).  Output devices: 0 LPT1, 1 disk file, 2 screen, 3 COM1.
+// The flange type and category are stored as 16-bit codes
+// (flange_type_code, flange_category_code below).  Output devices: 0 LPT1,
+// 1 disk file, 2 screen, 3 COM1.
 //
 // The input fields are listed in design-file order within each group; the
 // design file serialises them one by one (never by copying these structs).
 #pragma once
 
 #include <cstdint>
+
+// The stored flange_type.  A design file may hold any 16-bit value; one
+// outside the list is kept as it is (the enumeration's fixed underlying
+// type holds every value) and the analyses refuse it.
+enum class flange_type_code : std::int16_t {
+    blind = 0,        // blind flange, UG-34
+    flat_face = 1,    // Appendix Y
+    raised_face = 2,  // Appendix 2
+};
+
+// The stored flange_category.  0 after clearing and for a blind flange; a
+// value outside the list is kept as it is, and the flanged analyses stop
+// at it.
+enum class flange_category_code : std::int16_t {
+    none = 0,
+    integral = 1,
+    loose = 2,
+    lap_joint = 3,
+};
+
+// Whether a code is one of the listed ones.
+constexpr bool is_listed(flange_type_code type) {
+    return type == flange_type_code::blind || type == flange_type_code::flat_face ||
+           type == flange_type_code::raised_face;
+}
+constexpr bool is_listed(flange_category_code category) {
+    return category == flange_category_code::integral || category == flange_category_code::loose ||
+           category == flange_category_code::lap_joint;
+}
+
+// The 16-bit value a code is stored as.
+constexpr std::int16_t stored_value(flange_type_code type) {
+    return static_cast<std::int16_t>(type);
+}
+constexpr std::int16_t stored_value(flange_category_code category) {
+    return static_cast<std::int16_t>(category);
+}
 
 struct flange_design_record {
     // Selection group (4 x int16, 8 bytes in the file).
@@ -58,6 +95,18 @@ struct flange_design_record {
     // Pressure group (1 double, psig).
     double pressure;
 };
+
+// The codes a design holds.
+constexpr flange_type_code type_of(const flange_design_record& design) {
+    return static_cast<flange_type_code>(design.flange_type);
+}
+constexpr flange_category_code category_of(const flange_design_record& design) {
+    return static_cast<flange_category_code>(design.flange_category);
+}
+// Flat face and raised face: the flanges with a ring, factors and stresses.
+constexpr bool is_flanged(flange_type_code type) {
+    return type == flange_type_code::flat_face || type == flange_type_code::raised_face;
+}
 
 // Results of the last analysis; every slot is 0.0 after clear_results.
 // A blind-flange (UG-34) run leaves its required thicknesses in the two

@@ -47,7 +47,8 @@ int compute_hub_factors(double A) {
         refuse_dimensions();
         return 0;
     }
-    if (d.flange_category != 1 && d.flange_category != 2) {
+    if (category_of(d) != flange_category_code::integral &&
+        category_of(d) != flange_category_code::loose) {
         return 1;  // no hub factors are defined for this category
     }
     // A NaN or an infinity, or a negative g0 * B under the root of h0, gives
@@ -196,7 +197,7 @@ int compute_hub_factors(double A) {
     double f = 0.0;
     double F_numerator = 0.0;
     double V_numerator = 0.0;
-    if (d.flange_category == 1) {
+    if (category_of(d) == flange_category_code::integral) {
         const double E1 = C17 * C36 + C37 * C19 + C18;
         const double E2 = C20 * C36 + C22 * C37 + C21;
         const double E3 = C25 * C37 + C23 * C36 + C24;
@@ -276,13 +277,13 @@ void compute_flange_factors() {
     // g1 / g0 and K = A / B, two divisions in one; either may be unusable
     // (a zero divisor), which the guards below find before it is stored.
     const lane_pair ratios = lane_pair{d.g1, d.flange_od} / lane_pair{d.g0, d.flange_id};
-    if (d.flange_category == 1 && d.g1 == d.g0) {
+    if (category_of(d) == flange_category_code::integral && d.g1 == d.g0) {
         // A hub of uniform thickness: the limiting values, whatever the
         // other dimensions are.
         r.factor_f = 1.0;
         r.factor_F = 0.90892;
         r.factor_V = 0.550103;
-    } else if (d.flange_category != 3) {
+    } else if (category_of(d) != flange_category_code::lap_joint) {
         if (compute_hub_factors(ratios[0] - 1.0) == 0) {
             return;
         }

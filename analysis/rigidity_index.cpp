@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr std::int16_t type_raised_face = 2;
-constexpr std::int16_t category_integral = 1;
-constexpr std::int16_t category_loose = 2;
 constexpr double factor_KI = 0.3;
 constexpr double factor_KL = 0.2;
 
@@ -33,16 +30,17 @@ rigidity_condition condition(const flange_design_record& d, const analysis_resul
 }  // namespace
 
 bool rigidity_applies(const flange_design_record& design) {
-    return design.flange_type == type_raised_face;
+    return type_of(design) == flange_type_code::raised_face;
 }
 
 flange_rigidity flange_rigidity_index(const flange_design_record& design,
                                       const analysis_results_record& results,
                                       double modulus_design_psi, double modulus_ambient_psi, bool hub) {
     flange_rigidity r{};
-    const std::int16_t category = design.flange_category;
-    if (category == category_integral) r.formula = rigidity_formula::integral;
-    else if (category == category_loose && hub) r.formula = rigidity_formula::loose_with_hub;
+    const flange_category_code category = category_of(design);
+    if (category == flange_category_code::integral) r.formula = rigidity_formula::integral;
+    else if (category == flange_category_code::loose && hub)
+        r.formula = rigidity_formula::loose_with_hub;
     else r.formula = rigidity_formula::without_hub;
     r.factor_K = r.formula == rigidity_formula::integral ? factor_KI : factor_KL;
     r.operating = condition(design, results, r, modulus_design_psi, results.Mo_op);

@@ -66,7 +66,7 @@ BENCHMARK(flange_factors_integral);
 
 void flange_factors_loose(benchmark::State& state) {
     load_raised_face();
-    flange_design.flange_category = 2;
+    flange_design.flange_category = stored_value(flange_category_code::loose);
     for (auto _ : state) {
         clear_results();
         compute_flange_factors();

@@ -228,11 +228,10 @@ void load_design_image(const design_image& image) {
     blank_and_clear();
 
     const design_load_actions& actions = load_actions();
-    const int type = flange_design.flange_type;
-    if (type >= 0 && type <= 2 && actions.set_flange_type) actions.set_flange_type(type);
-    const int category = flange_design.flange_category;
-    if (category >= 1 && category <= 3 && actions.set_flange_category)
-        actions.set_flange_category(category);
+    if (is_listed(type_of(flange_design)) && actions.set_flange_type)
+        actions.set_flange_type(flange_design.flange_type);
+    if (is_listed(category_of(flange_design)) && actions.set_flange_category)
+        actions.set_flange_category(flange_design.flange_category);
     if (actions.set_output_device) actions.set_output_device(0);
     else flange_design.output_device = 0;
 }

@@ -9,7 +9,6 @@ namespace {
 
 constexpr double two_pi = 6.283185;
 constexpr double raised_face_in = 0.3;  // the raised face's drawn thickness
-constexpr std::int16_t lap_joint = 3;
 
 // The blind flange and the section view share their layout: a front view
 // centred at (xc, yc) and, to its right, a view of the flange's thickness.
@@ -60,7 +59,9 @@ detail_layout detail_view_layout() {
 
 // The face of the section that meets the gasket: the raised face's front,
 // or the ring's face.
-double gasket_face(double xf) { return flange_design.flange_type == 2 ? xf - raised_face_in : xf; }
+double gasket_face(double xf) {
+    return type_of(flange_design) == flange_type_code::raised_face ? xf - raised_face_in : xf;
+}
 
 // The front view's A across, above the circle.
 dimension_mark outside_diameter_mark(const front_layout& f) {
@@ -117,7 +118,7 @@ void section_view_figures(drawing_interface& out) {
     const flange_design_record& d = flange_design;
     const double A = d.flange_od, B = d.flange_id, t = d.flange_thickness, h = d.hub_length;
     const double Go = d.gasket_od;
-    const bool raised = d.flange_type == 2;
+    const bool raised = type_of(d) == flange_type_code::raised_face;
     const front_layout f = front_view_world(out, t + A + h);
     const double xf = thickness_view_face(f);  // the section's front face
     const double xb = xf + t;          // its back face
@@ -133,7 +134,7 @@ void section_view_figures(drawing_interface& out) {
     hidden_bolt_holes(out, f, xf, xb);
     out.rectangle(gasket_face(xf), f.yc - B / 2, xb, f.yc + B / 2, stroke_style::dashed);
 
-    if (d.flange_category == lap_joint) return;
+    if (category_of(d) == flange_category_code::lap_joint) return;
     const double L = drawn_hub_length(t + A);
     for (const double grow : {1.0, -1.0}) {  // the lower wall grows down, the upper up
         const double yb = f.yc + grow * B / 2;
@@ -153,15 +154,15 @@ void detail_view_figures(drawing_interface& out) {
     out.world({0.0, 1.333 * R, 0.0, R, true});
 
     out.rectangle(xf, y0, xb, y0 + (A - B) / 2, stroke_style::solid);
-    if (d.flange_type == 2) {
+    if (type_of(d) == flange_type_code::raised_face) {
         out.rectangle(xf - raised_face_in, y0 + (Gi - B) / 2, xf, y0 + (Go - B) / 2, stroke_style::solid);
-    } else if (d.flange_type == 1) {
+    } else if (type_of(d) == flange_type_code::flat_face) {
         const double w = (Go - Gi) / 2;
         out.line(xf, y0 + (Go - B) / 2, xf + w, y0 + (Go - B) / 2, stroke_style::dashed);
         out.line(xf + w, y0 + (Go - B) / 2, xf + w, y0 + (Gi - B) / 2, stroke_style::dashed);
         out.line(xf + w, y0 + (Gi - B) / 2, xf, y0 + (Gi - B) / 2, stroke_style::dashed);
     }
-    if (d.flange_category != lap_joint) {
+    if (category_of(d) != flange_category_code::lap_joint) {
         out.line(xb, y0, xb + H, y0, stroke_style::solid);
         out.line(xb + H, y0, xb + H, y0 + d.g0, stroke_style::solid);
         out.line(xb + H, y0 + d.g0, xb, y0 + d.g1, stroke_style::solid);
@@ -189,7 +190,7 @@ std::vector<dimension_mark> section_view_dimensions() {
     const double h = d.hub_length;
     const front_layout f = front_view_layout(t + A + h);
     const double xf = thickness_view_face(f), xb = xf + t;
-    const bool hub = d.flange_category != lap_joint;
+    const bool hub = category_of(d) != flange_category_code::lap_joint;
     // The bore's end: the hub's end, or the back face without a hub.
     const double x_end = hub ? xb + drawn_hub_length(t + A) : xb;
     std::vector<dimension_mark> marks{outside_diameter_mark(f)};
@@ -210,7 +211,7 @@ std::vector<dimension_mark> detail_view_dimensions() {
     const double top = l.y0 + (A - B) / 2;
     std::vector<dimension_mark> marks;
     marks.push_back({"t", t, dimension_axis::horizontal, l.xf, top, l.xb, top, top, 1, 1});
-    if (d.flange_category == lap_joint) return marks;
+    if (category_of(d) == flange_category_code::lap_joint) return marks;
     const double x_end = l.xb + l.H;
     marks.push_back({"g0", d.g0, dimension_axis::vertical, x_end, l.y0, x_end, l.y0 + d.g0, x_end, 1, 1});
     marks.push_back({"g1", d.g1, dimension_axis::vertical, x_end, l.y0, l.xb, l.y0 + d.g1, x_end, 2, 1});

@@ -11,13 +11,6 @@
 
 namespace {
 
-constexpr std::int16_t type_blind = 0;
-constexpr std::int16_t type_flat_face = 1;
-constexpr std::int16_t type_raised_face = 2;
-constexpr std::int16_t category_integral = 1;
-constexpr std::int16_t category_loose = 2;
-constexpr std::int16_t category_lap_joint = 3;
-
 // The rotation's degrees use the same stored pi as the analyses.
 constexpr double pi_stored = 3.141593;
 
@@ -53,9 +46,9 @@ std::string header_text() {
     const flange_design_record& d = flange_design;
     std::string text;
     append(text, "\n\nA.S.M.E. BOILER AND PRESSURE VESSEL CODE, SECTION VIII, DIV. 1\n");
-    if (d.flange_type == type_raised_face) {
+    if (type_of(d) == flange_type_code::raised_face) {
         append(text, "BOLTED FLANGE CONNECTIONS WITH RING TYPE GASKETS\nAPPENDIX 2\n\n");
-    } else if (d.flange_type == type_flat_face) {
+    } else if (type_of(d) == flange_type_code::flat_face) {
         append(text,
                "FLAT FACE FLANGES WITH METAL TO METAL CONTACT OUTSIDE THE BOLT CIRCLE\n"
                "APPENDIX Y\n\n");
@@ -64,18 +57,18 @@ std::string header_text() {
     }
     append(text, "JOB: %s\n\n", description_text().c_str());
     append(text, "FLANGE TYPE: ");
-    if (d.flange_type == type_raised_face) {
+    if (type_of(d) == flange_type_code::raised_face) {
         append(text, "raised face\n");
-    } else if (d.flange_type == type_flat_face) {
+    } else if (type_of(d) == flange_type_code::flat_face) {
         append(text, "flat face\n");
     } else {
         append(text, "blind flange\n");
     }
-    if (d.flange_type != type_blind) {
+    if (type_of(d) != flange_type_code::blind) {
         append(text, "FLANGE CATEGORY: ");
-        if (d.flange_category == category_integral) {
+        if (category_of(d) == flange_category_code::integral) {
             append(text, "category 1 (integral flange)\n\n");
-        } else if (d.flange_category == category_loose) {
+        } else if (category_of(d) == flange_category_code::loose) {
             append(text, "category 2 (loose flange)\n\n");
         } else {
             // Every other value, the 0 of a cleared design included, prints
@@ -90,7 +83,7 @@ void append_flange_data(std::string& text) {
     const flange_design_record& d = flange_design;
     append(text, "FLANGE DATA\n");
     // The hub lines follow the category field alone, whatever the type.
-    if (d.flange_category != category_lap_joint) {
+    if (category_of(d) != flange_category_code::lap_joint) {
         append(text, "Thickness of hub at small end =      %.3lf inch\n", d.g0);
         append(text, "Thickness of hub at back of flange = %.3lf inch\n", d.g1);
         if (d.g1 != d.g0 && d.g0 != 0.0) append(text, "Length of hub = %.3lf inch\n", d.hub_length);
@@ -98,16 +91,16 @@ void append_flange_data(std::string& text) {
     append(text, "Flange O.D.      =   %.3lf inch\n", d.flange_od);
     append(text, "Flange I.D.      =   %.3lf inch\n", d.flange_id);
     append(text, "Flange thickness =   %.3lf inch\n", d.flange_thickness);
-    if (d.flange_type == type_flat_face) {
+    if (type_of(d) == flange_type_code::flat_face) {
         append(text, "Thickness of spacer= %.3lf inch\n", d.spacer_thickness);
     }
     append(text, "Bolt circle diam.  = %.3lf inch\n", d.bolt_circle);
     append(text, "Bolt-hole diameter = %.3lf inch\n", d.bolt_hole_diameter);
-    if (d.flange_type == type_flat_face) {
+    if (type_of(d) == flange_type_code::flat_face) {
         append(text, "Distance from BC to point of tangential contact = %.3lf inch\n",
                d.contact_distance);
     }
-    if (d.flange_type == type_blind)
+    if (type_of(d) == flange_type_code::blind)
         append(text, "Head attachment factor C = %.3lf\n", head_factor);
     append(text, "\n");
 }
@@ -129,7 +122,7 @@ void append_bolt_gasket_material_pressure(std::string& text) {
     append(text, "Factor y = %.0lf psi\n", d.gasket_y);
     append(text, "\n");
     append(text, "MATERIAL DATA\n");
-    if (d.flange_type == type_flat_face) {
+    if (type_of(d) == flange_type_code::flat_face) {
         append(text, "Modulus of elasticity of flange = %.0lf psi\n", d.flange_modulus);
         append(text, "Modulus of elasticity of bolts  = %.0lf psi\n", d.bolt_modulus);
     }
@@ -146,7 +139,7 @@ void append_loads_moments_factors(std::string& text) {
     const analysis_results_record& r = analysis_results;
     // The gasket-seating column of H, Hd and Ht is a constant zero.
     constexpr double none = 0.0;
-    if (d.flange_type == type_raised_face) {
+    if (type_of(d) == flange_type_code::raised_face) {
         append(text, "LOADS                        OPERATING CONDITION    GASKET SEATING\n");
         append(text, "                             -------------------    --------------\n");
         append(text, "W  = design bolt load       =     %10.0lf lb.    %10.0lf lb.\n", r.W_op,
@@ -176,7 +169,7 @@ void append_loads_moments_factors(std::string& text) {
     append(text, "Md = moment due to Hd = %10.0lf in-lb\n", r.Md);
     append(text, "Mg = moment due to Hg = %10.0lf in-lb\n", r.Mg);
     append(text, "Mt = moment due to Ht = %10.0lf in-lb\n", r.Mt);
-    if (d.flange_type == type_raised_face) {
+    if (type_of(d) == flange_type_code::raised_face) {
         append(text, "Mo = total moment for operating conditions = %10.0lf in-lb\n", r.Mo_op);
         append(text, "Mo = total moment for gasket seating condition= %10.0lf in-lb\n", r.Mo_gs);
     } else {
@@ -195,7 +188,7 @@ void append_loads_moments_factors(std::string& text) {
     append(text, "U  = %10.3g          ", r.factor_U);
     append(text, "Y  = %10.3g\n", r.factor_Y);
     append(text, "Z  = %10.3g\n\n", r.factor_Z);
-    if (d.flange_type == type_flat_face) {
+    if (type_of(d) == flange_type_code::flat_face) {
         // theta_E is the rotation times the flange modulus.  A zero modulus
         // gives an infinite or undefined angle, printed as such ("inf",
         // "nan"); a completed flat-face analysis cannot have one, because the
@@ -211,7 +204,7 @@ void append_loads_moments_factors(std::string& text) {
 
 void append_stresses(std::string& text) {
     const analysis_results_record& r = analysis_results;
-    if (flange_design.flange_type == type_flat_face) {
+    if (type_of(flange_design) == flange_type_code::flat_face) {
         append(text, "STRESSES\n");
         append(text, "Sr @BC = radial stress at BC       = %10.0lf psi\n", r.Sr_gs);
         append(text, "Sr @ID = radial stress at ID       = %10.0lf psi\n", r.Sr_op);
@@ -291,9 +284,9 @@ std::vector<check_row> check_rows() {
     const double Sn = d.hub_allowable;
     const double Sa = d.bolt_allowable_ambient;
     const double Sb = d.bolt_allowable_design;
-    const bool lap_joint = d.flange_category == category_lap_joint;
+    const bool lap_joint = category_of(d) == flange_category_code::lap_joint;
     std::vector<check_row> rows;
-    if (d.flange_type == type_flat_face) {
+    if (type_of(d) == flange_type_code::flat_face) {
         rows.push_back({lap_joint ? hub_below_flange("Sh <  1.5 Sf            ===>", r.Sh_op, Sf)
                                   : hub_below_both(r.Sh_op, Sf, Sn),
                         nullptr, false});
@@ -305,7 +298,7 @@ std::vector<check_row> check_rows() {
         rows.push_back(
             {sum_below("St + Sh < 2.0 * Sf      ===>", r.St_op, r.Sh_op, Sf), nullptr, false});
         rows.push_back({below("Sbolt < Sb @ design temp===>", r.Sb_op, Sb), nullptr, false});
-    } else if (d.flange_type == type_raised_face) {
+    } else if (type_of(d) == flange_type_code::raised_face) {
         const char* hub_lap_label = "Sh < 1.5 Sf             ===>";
         rows.push_back({lap_joint ? hub_below_flange(hub_lap_label, r.Sh_op, Sf)
                                   : hub_below_both(r.Sh_op, Sf, Sn),
@@ -342,16 +335,16 @@ void append_checks(std::string& text) {
 }
 
 std::string body_text() {
-    const std::int16_t type = flange_design.flange_type;
+    const flange_type_code type = type_of(flange_design);
     std::string text;
     append_flange_data(text);
     append_bolt_gasket_material_pressure(text);
-    if (type == type_flat_face || type == type_raised_face) {
+    if (is_flanged(type)) {
         append_loads_moments_factors(text);
         append_stresses(text);
     }
-    if (type == type_blind) append_thicknesses(text);
-    if (type == type_flat_face || type == type_raised_face) append_checks(text);
+    if (type == flange_type_code::blind) append_thicknesses(text);
+    if (is_flanged(type)) append_checks(text);
     return text;
 }
 

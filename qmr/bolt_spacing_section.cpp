@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::int16_t type_raised_face = 2;
-
 // Puts `design` and `results` in place of the current ones while it lives,
 // so that the report's own checks judge them.
 class design_in_place {
@@ -37,7 +35,7 @@ const char* verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
 }  // namespace
 
 bool bolt_spacing_applies(const flange_design_record& design) {
-    return design.flange_type == type_raised_face;
+    return type_of(design) == flange_type_code::raised_face;
 }
 
 std::optional<bolt_spacing_section> compute_bolt_spacing_section(const flange_design_record& d,

@@ -21,19 +21,18 @@
 
 namespace {
 
-constexpr std::int16_t type_blind = 0;
-constexpr std::int16_t type_raised_face = 2;
-
-// The longest kind a design of a known type (0 to 2) and category (1 to
-// 3) names; the TYPE column is this wide (a kind of unknown codes runs past
-// it).
+// The longest kind a design of a listed type and category names; the TYPE
+// column is this wide (a kind of unknown codes runs past it).
 std::size_t longest_kind_chars() {
     std::size_t longest = 0;
     flange_design_record design{};
-    for (const std::int16_t type : {0, 1, 2}) {
-        for (const std::int16_t category : {1, 2, 3}) {
-            design.flange_type = type;
-            design.flange_category = category;
+    for (const flange_type_code type :
+         {flange_type_code::blind, flange_type_code::flat_face, flange_type_code::raised_face}) {
+        for (const flange_category_code category :
+             {flange_category_code::integral, flange_category_code::loose,
+              flange_category_code::lap_joint}) {
+            design.flange_type = stored_value(type);
+            design.flange_category = stored_value(category);
             longest = std::max(longest, flange_kind_text(design).size());
         }
     }
@@ -91,7 +90,7 @@ design_line check_design(const std::string& file, const analysis_answers& answer
         return line;
     }
     std::vector<design_check> checks = std::move(analysed.checks);
-    if (design->flange_type == type_blind) {
+    if (type_of(*design) == flange_type_code::blind) {
         const int index = joint_efficiency_index(options.joint_efficiency);
         if (index >= 0)
             checks.push_back(blind_thickness_check(analysed.results, index, design->flange_thickness));
@@ -104,7 +103,7 @@ design_line check_design(const std::string& file, const analysis_answers& answer
     }
     line.rigidity_unchecked = added.rigidity_unchecked;
     checks.insert(checks.end(), added.checks.begin(), added.checks.end());
-    if (design->flange_type == type_raised_face)
+    if (type_of(*design) == flange_type_code::raised_face)
         if (const std::optional<gasket_note> note = gasket_note_of(*design)) line.note = gasket_note_brief(*note);
     if (const design_check* governing = governing_check(checks)) line.governing = *governing;
     line.verdict = first_failure(checks) == nullptr ? design_verdict::pass : design_verdict::fail;

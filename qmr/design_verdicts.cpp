@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr std::int16_t type_blind = 0;
-constexpr std::int16_t type_flat_face = 1;
-constexpr std::int16_t type_raised_face = 2;
-
 std::string without_leader(const std::string& label) {
     std::string text = label;
     const auto arrow = text.rfind("===>");
@@ -26,7 +22,7 @@ std::string without_leader(const std::string& label) {
 std::vector<design_check> allowable_checks() {
     const std::vector<report_check> printed = report_checks();
     std::vector<design_check> checks;
-    const bool two_conditions = flange_design.flange_type == type_raised_face;
+    const bool two_conditions = type_of(flange_design) == flange_type_code::raised_face;
     // The raised-face report lists six operating checks, then six for gasket
     // seating.
     const std::size_t operating_count = printed.size() / 2;
@@ -72,16 +68,17 @@ design_check blind_thickness_check(const analysis_results_record& results, int i
 }
 
 std::string flange_kind_text(const flange_design_record& design) {
-    const std::int16_t type = design.flange_type;
-    if (type == type_blind) return "blind flange";
+    const flange_type_code type = type_of(design);
+    if (type == flange_type_code::blind) return "blind flange";
     std::string kind;
-    if (type == type_flat_face) kind = "flat face";
-    else if (type == type_raised_face) kind = "raised face";
-    else return "type " + std::to_string(type);
-    switch (design.flange_category) {
-    case 1: return kind + ", integral";
-    case 2: return kind + ", loose";
-    case 3: return kind + ", lap-joint";
+    if (type == flange_type_code::flat_face) kind = "flat face";
+    else if (type == flange_type_code::raised_face) kind = "raised face";
+    else return "type " + std::to_string(design.flange_type);
+    switch (category_of(design)) {
+    case flange_category_code::integral: return kind + ", integral";
+    case flange_category_code::loose: return kind + ", loose";
+    case flange_category_code::lap_joint: return kind + ", lap-joint";
+    default: break;
     }
     return kind + ", category " + std::to_string(design.flange_category);
 }

@@ -127,19 +127,20 @@ draw_outcome run_draw(const std::string& design, draw_view view) {
         return outcome;
     }
     outcome.status = exit_refused;
-    const std::int16_t type = flange_design.flange_type;
-    if (type < 0 || type > 2) {
-        say("qmr draw: " + design + ": flange type " + std::to_string(type) + " has no drawing");
+    const flange_type_code type = type_of(flange_design);
+    if (!is_listed(type)) {
+        say("qmr draw: " + design + ": flange type " + std::to_string(flange_design.flange_type) +
+            " has no drawing");
         return outcome;
     }
-    if (view == draw_view::detail && type == 0) {
+    if (view == draw_view::detail && type == flange_type_code::blind) {
         say("qmr draw: " + design + ": a blind flange has no enlarged half-section");
         return outcome;
     }
     if (check_geometry() == 0) return outcome;
 
     svg_drawing svg;
-    if (type == 0) blind_flange_figures(svg);
+    if (type == flange_type_code::blind) blind_flange_figures(svg);
     else if (view == draw_view::front) section_view_figures(svg);
     else detail_view_figures(svg);
     if (!svg.has_size()) {

@@ -1,9 +1,17 @@
 #include "qmr/field_descriptions.h"
 
+#include "analysis/flange_design.h"
+
 namespace {
 
-const std::vector<code_name> type_codes = {{0, "blind"}, {1, "flat_face"}, {2, "raised_face"}};
-const std::vector<code_name> category_codes = {{1, "integral"}, {2, "loose"}, {3, "lap_joint"}};
+const std::vector<code_name> type_codes = {
+    {stored_value(flange_type_code::blind), "blind"},
+    {stored_value(flange_type_code::flat_face), "flat_face"},
+    {stored_value(flange_type_code::raised_face), "raised_face"}};
+const std::vector<code_name> category_codes = {
+    {stored_value(flange_category_code::integral), "integral"},
+    {stored_value(flange_category_code::loose), "loose"},
+    {stored_value(flange_category_code::lap_joint), "lap_joint"}};
 
 }  // namespace
 

@@ -24,7 +24,6 @@ nlohmann::ordered_json type_name_json(std::int16_t flange_type) {
     return name != nullptr ? nlohmann::ordered_json(name) : nlohmann::ordered_json(nullptr);
 }
 
-constexpr std::int16_t type_blind = 0;
 constexpr long grid_value_limit = 1000000;
 
 // Exact, so that the line can be given to qmr set as it stands.
@@ -222,7 +221,7 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
             exact_text(options.step_in) + ")");
         return outcome;
     }
-    if (inputs->flange_type == type_blind) {
+    if (type_of(*inputs) == flange_type_code::blind) {
         // The design is judged first, as a scan judges it at its first value.
         const analysed_design analysed = analyse_design(*inputs, answers);
         if (analysed.outcome != analysis_outcome::completed) {

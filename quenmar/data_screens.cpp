@@ -68,9 +68,12 @@ struct data_screen {
 // The conditions are read while the screen runs, from the type and the
 // category in force.
 bool always() { return true; }
-bool has_hub() { return flange_design.flange_category != 3 && flange_design.flange_type != 0; }
-bool not_blind() { return flange_design.flange_type != 0; }
-bool flat_face() { return flange_design.flange_type == 1; }
+bool has_hub() {
+    return category_of(flange_design) != flange_category_code::lap_joint &&
+           type_of(flange_design) != flange_type_code::blind;
+}
+bool not_blind() { return type_of(flange_design) != flange_type_code::blind; }
+bool flat_face() { return type_of(flange_design) == flange_type_code::flat_face; }
 
 constexpr flange_design_record& design = flange_design;
 

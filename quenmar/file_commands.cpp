@@ -79,7 +79,9 @@ void new_command() {
     static const item_list category_list = {"Flange Category", 0, 3, category_items};
     if (choice_list(12, 30, type_list) == key_esc) return;
     // A blind flange has no category: it keeps category 0.
-    if (flange_design.flange_type != 0 && choice_list(12, 30, category_list) == key_esc) return;
+    if (type_of(flange_design) != flange_type_code::blind &&
+        choice_list(12, 30, category_list) == key_esc)
+        return;
     enter_all_data();
     save_as_command();
     if (design_file_name[0] != '\0') {

@@ -67,7 +67,7 @@ void draw_view(const window* w, void (*figures)(drawing_interface&)) {
     world_set_line_style(line_style_solid);
 }
 
-bool has_front_and_detail_views(std::int16_t type) { return type == 1 || type == 2; }
+bool has_front_and_detail_views(flange_type_code type) { return is_flanged(type); }
 
 }  // namespace
 
@@ -96,16 +96,16 @@ void toggle_preview() {
                                  window_frame, window_frame_width);
     preview_view = 0;
     mouse_hide();
-    const std::int16_t type = flange_design.flange_type;
-    if (type == 0) draw_blind_flange(preview_window);
+    const flange_type_code type = type_of(flange_design);
+    if (type == flange_type_code::blind) draw_blind_flange(preview_window);
     else if (has_front_and_detail_views(type)) draw_section_view(preview_window);
     mouse_show();
 }
 
 void preview_command() {
     flush_event();
-    const std::int16_t type = flange_design.flange_type;
-    if (type == 0) return;
+    const flange_type_code type = type_of(flange_design);
+    if (type == flange_type_code::blind) return;
     if (preview_window == nullptr) {
         toggle_preview();
         return;

@@ -36,8 +36,8 @@ inline void load_raised_face_example() {
     clear_inputs();
     clear_results();
     flange_design_record& d = flange_design;
-    d.flange_type = 2;
-    d.flange_category = 1;
+    d.flange_type = stored_value(flange_type_code::raised_face);
+    d.flange_category = stored_value(flange_category_code::integral);
     set_worked_ring(d);
     set_worked_hub(d);
     d.bolt_count = 12;
@@ -52,8 +52,8 @@ inline void load_flat_face_example() {
     clear_inputs();
     clear_results();
     flange_design_record& d = flange_design;
-    d.flange_type = 1;
-    d.flange_category = 1;
+    d.flange_type = stored_value(flange_type_code::flat_face);
+    d.flange_category = stored_value(flange_category_code::integral);
     set_worked_ring(d);
     set_worked_hub(d);
     d.spacer_thickness = 0.25;
@@ -73,7 +73,7 @@ inline void load_blind_flange_example() {
     clear_inputs();
     clear_results();
     flange_design_record& d = flange_design;
-    d.flange_type = 0;
+    d.flange_type = stored_value(flange_type_code::blind);
     set_worked_ring(d);
     d.gasket_m = 3.0;
     d.bolt_count = 12;

@@ -70,4 +70,27 @@ TEST(flange_design, clear_results_clears_every_slot_and_nothing_else) {
     EXPECT_EQ(head_factor, 0.25);
 }
 
+// A design file may hold any 16-bit type and category: the codes keep the
+// value as stored, and only the listed ones are known.
+TEST(flange_design, codes_keep_every_stored_value) {
+    struct row {
+        std::int16_t stored;
+        bool listed_type;      // 0 blind, 1 flat face, 2 raised face
+        bool listed_category;  // 1 integral, 2 loose, 3 lap joint
+    };
+    const row rows[] = {
+        {-32768, false, false}, {-1, false, false}, {0, true, false},  {1, true, true},
+        {2, true, true},        {3, false, true},   {4, false, false}, {32767, false, false},
+    };
+    for (const row& r : rows) {
+        flange_design_record d{};
+        d.flange_type = r.stored;
+        d.flange_category = r.stored;
+        EXPECT_EQ(stored_value(type_of(d)), r.stored);
+        EXPECT_EQ(stored_value(category_of(d)), r.stored);
+        EXPECT_EQ(is_listed(type_of(d)), r.listed_type) << r.stored;
+        EXPECT_EQ(is_listed(category_of(d)), r.listed_category) << r.stored;
+    }
+}
+
 }  // namespace
