@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr std::int16_t type_blind = 0;
-constexpr std::int16_t type_raised_face = 2;
 // The blind flange's cover is judged at full joint efficiency, as check
 // judges it by default.
 constexpr double summary_joint_efficiency = 1.0;
@@ -129,10 +127,10 @@ std::vector<drawing_sheet> drawing_sheets(paper_size paper, const std::string& d
     auto add = [&](std::optional<drawing_sheet> sheet) {
         if (sheet) sheets.push_back(std::move(*sheet));
     };
-    const std::int16_t type = flange_design.flange_type;
-    if (type == type_blind) {
+    const flange_type_code type = type_of(flange_design);
+    if (type == flange_type_code::blind) {
         add(sheet_of("Front view and side view", blind_flange_figures, blind_flange_dimensions(), paper, design));
-    } else if (type == 1 || type == type_raised_face) {
+    } else if (is_flanged(type)) {
         add(sheet_of("Front view and section", section_view_figures, section_view_dimensions(), paper, design));
         add(sheet_of("Half-section of the ring and hub", detail_view_figures, detail_view_dimensions(),
                      paper, design));
@@ -187,7 +185,7 @@ int run_package(const package_option_text& options) {
 
     if (composed.outcome == analysis_outcome::completed) {
         std::vector<design_check> checks = allowable_checks();
-        if (flange_design.flange_type == type_blind)
+        if (type_of(flange_design) == flange_type_code::blind)
             checks.push_back(blind_thickness_check(analysis_results, joint_efficiency_index(summary_joint_efficiency),
                                                    flange_design.flange_thickness));
         const report_supplements& figures = composed.supplements;

@@ -103,7 +103,8 @@ report_composition compose_report_sections(const std::string& command, const std
     keep_messages();
     const bool completed = composed.outcome == analysis_outcome::completed;
     // The gasket note concerns the raised face's reaction diameter.
-    if (completed && flange_design.flange_type == 2) supplements.gasket = gasket_note_of(flange_design);
+    if (completed && type_of(flange_design) == flange_type_code::raised_face)
+        supplements.gasket = gasket_note_of(flange_design);
     if (completed) {
         composed.report = report_text();
         composed.supplement = supplement_text(supplements);
