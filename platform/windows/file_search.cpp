@@ -57,8 +57,11 @@ std::string search_file_along_path(const std::string& name, const std::vector<st
     const std::wstring wide_name = wide_from_utf8(name);
     for (const std::wstring& folder : folders) {
         const std::wstring candidate = full_path(joined(current, folder, wide_name));
+        // Only a file is the file looked for: a folder of that name is
+        // passed over.
         const DWORD attributes = GetFileAttributesW(candidate.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) return utf8_from_wide(candidate);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return utf8_from_wide(candidate);
     }
     return {};
 }
