@@ -11,3 +11,9 @@
 
 // Every argument, the program name first.
 std::vector<std::string> utf8_program_arguments(int argc, char** argv);
+
+// For a program built for the Windows desktop (quenmar: no console window
+// of its own): when it was started from a console and its standard streams
+// are not redirected, its help, version and messages go to that console.
+// Elsewhere, and for redirected streams, nothing changes.
+void use_the_starting_console();

@@ -11,6 +11,7 @@
 #include "quenmar/shell.h"
 
 int main(int argc, char** argv) {
+    use_the_starting_console();
     const std::vector<std::string> arguments = utf8_program_arguments(argc, argv);
     const command_line options = parse_command_line(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     switch (options.action) {

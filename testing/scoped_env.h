@@ -7,12 +7,14 @@
 
 class scoped_env {
 public:
-    scoped_env(const char* name, const std::string& value) : name_(name) {
+    scoped_env(const char* name, const std::string& value) : scoped_env(name) { set(name, value.c_str()); }
+    // The variable removed for the scope.
+    explicit scoped_env(const char* name) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
             had_ = true;
         }
-        set(name, value.c_str());
+        set(name, nullptr);
     }
     ~scoped_env() { set(name_, had_ ? old_.c_str() : nullptr); }
     scoped_env(const scoped_env&) = delete;

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
+
 #include "platform/windows/wide_names.h"
 
 std::vector<std::string> utf8_program_arguments(int argc, char** argv) {
@@ -13,4 +15,15 @@ std::vector<std::string> utf8_program_arguments(int argc, char** argv) {
     for (int i = 0; i < count; ++i) arguments.push_back(utf8_from_wide(wide[i]));
     LocalFree(wide);
     return arguments;
+}
+
+void use_the_starting_console() {
+    const auto missing = [](DWORD which) {
+        const HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE;
+    };
+    if (!missing(STD_OUTPUT_HANDLE) && !missing(STD_ERROR_HANDLE)) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (missing(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+    if (missing(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
 }

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/mouse_driver.h"
 #include "platform/video_backend.h"
+#include "testing/scoped_env.h"
 #include "ui/events.h"
 
 namespace {
@@ -263,7 +264,7 @@ TEST(screen_exit, no_display_says_why_and_exits_1) {
     EXPECT_EXIT(
         {
             install_video_backend(nullptr);
-            unsetenv("QUENMAR_VIDEO");
+            const scoped_env no_video("QUENMAR_VIDEO");
             graphics_init();
         },
         ::testing::ExitedWithCode(1), "^graphics_init: VGA card required\\.\n.*display backend.*\n$");
@@ -273,8 +274,8 @@ TEST(screen_exit, unreadable_headless_script_says_why_and_exits_1) {
     EXPECT_EXIT(
         {
             install_video_backend(nullptr);
-            setenv("QUENMAR_VIDEO", "headless", 1);
-            setenv("QUENMAR_SCRIPT", "no-such-script.txt", 1);
+            const scoped_env video("QUENMAR_VIDEO", "headless");
+            const scoped_env script("QUENMAR_SCRIPT", "no-such-script.txt");
             graphics_init();
         },
         ::testing::ExitedWithCode(1),
@@ -285,8 +286,8 @@ TEST(screen_exit, headless_from_the_environment_runs_its_script) {
     EXPECT_EXIT(
         {
             install_video_backend(nullptr);
-            setenv("QUENMAR_VIDEO", "headless", 1);
-            unsetenv("QUENMAR_SCRIPT");
+            const scoped_env video("QUENMAR_VIDEO", "headless");
+            const scoped_env no_script("QUENMAR_SCRIPT");
             graphics_init();
             wait_event();  // an empty script: the run ends here
         },
