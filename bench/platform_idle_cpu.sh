@@ -19,7 +19,7 @@ trap 'kill $app 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
 cd "$(dirname "$program")"
 DISPLAY=:$number SDL_VIDEODRIVER=x11 QUENMAR_SCALE=1 "$program" &
 app=$!
-DISPLAY=:$number xdotool search --sync --name 'QUENMAR v4.01' >/dev/null
+DISPLAY=:$number xdotool search --sync --name 'QUENMAR v' >/dev/null
 sleep 1  # let start-up finish
 
 ticks=$(getconf CLK_TCK)

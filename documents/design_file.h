@@ -29,6 +29,8 @@
 
 constexpr std::size_t design_file_size = 296;
 constexpr std::size_t design_magic_size = 19;
+// The file format's mark, the same whatever the program's version: every
+// design file carries it.
 constexpr char design_magic[design_magic_size + 1] = "QUENMARv4.01 - QMR";  // and its NUL
 constexpr std::size_t design_description_offset = 19;
 constexpr std::size_t design_description_size = 65;

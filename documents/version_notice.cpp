@@ -1,7 +1,7 @@
 #include "documents/version_notice.h"
+#include "program_version.h"
 
-// QUENMAR_PROGRAM_VERSION is the project's version in the build files.
-const char program_version[] = QUENMAR_PROGRAM_VERSION;
+const char program_version[] = QUENMAR_VERSION_TEXT;
 
 std::string version_notice(std::string_view program) {
     std::string text(program);

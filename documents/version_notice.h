@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-// The release version of the programs, "4.01".
+// The release version of the programs (program_version.h).
 extern const char program_version[];
 
-// Five lines, each ending in '\n': "PROGRAM 4.01", the copyright line, the
+// Five lines, each ending in '\n': "PROGRAM VERSION", the copyright line, the
 // licence with where its text is, the two lines of freedom and warranty.
 std::string version_notice(std::string_view program);

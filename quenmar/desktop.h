@@ -6,8 +6,10 @@
 // changes) repaint their part with these.
 #pragma once
 
+#include "program_version.h"
+
 // The title of a design without a file name.
-constexpr char program_title[] = " QUENMAR v4.01 ";
+constexpr char program_title[] = " QUENMAR v" QUENMAR_VERSION_TEXT " ";
 
 // Paints the work area, rows 3-30, columns 1-72.
 void draw_work_area();

@@ -19,13 +19,14 @@
 #include "ui/file_selector.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "program_version.h"
 
 namespace {
 
-constexpr char title_prefix[] = " QUENMAR v4.01 - ";
+constexpr char title_prefix[] = " QUENMAR v" QUENMAR_VERSION_TEXT " - ";
 constexpr std::size_t name_size_chars = 8;
 
-// " QUENMAR v4.01 - NAME ": the name is cut so that the title, its closing
+// " QUENMAR vVERSION - NAME ": the name is cut so that the title, its closing
 // blank included, fits the title's 40 characters.
 void show_design_title() {
     constexpr int name_room_chars =

@@ -5,8 +5,8 @@
 //
 // design_file_name (quenmar/globals.h) is the current design file, relative to
 // the current directory, or empty while the design has none.  The title
-// row shows " QUENMAR v4.01 " for a design without a name and
-// " QUENMAR v4.01 - NAME " for one with a name.  Cancelling at any prompt
+// row shows " QUENMAR vVERSION " for a design without a name and
+// " QUENMAR vVERSION - NAME " for one with a name.  Cancelling at any prompt
 // ends a command with every window it opened closed again.
 #pragma once
 

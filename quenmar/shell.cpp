@@ -24,6 +24,7 @@
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "program_version.h"
 
 char type_mark[3] = {mark_blank, mark_blank, mark_blank};
 char category_mark[3] = {mark_blank, mark_blank, mark_blank};
@@ -68,7 +69,7 @@ void exit_command() {
 void about_box() {
     window* box = open_window(8, 18, 23, 61, 11, 3, 8);
     mouse_hide();
-    draw_text(9, 34, "QUENMAR v4.01", 0, 11);
+    draw_text(9, 34, "QUENMAR v" QUENMAR_VERSION_TEXT, 0, 11);
     const std::string rule(13, static_cast<char>(205));
     draw_text(10, 34, rule.c_str(), 0, 11);
     static constexpr const char* request[4] = {

@@ -40,7 +40,7 @@ std::int16_t main_loop_step();
 void install_program_hooks();
 // Start-up, up to the main loop: the global buffers, the start-up
 // directory, the icons, a cleared design, the hooks, graphics, the desktop
-// with the title " QUENMAR v4.01 ", the pointer in row 7, column 40.
+// with the title " QUENMAR vVERSION ", the pointer in row 7, column 40.
 // Answers false, with the message written, when the global buffers cannot
 // be had; the display is still in text mode then.
 bool start_quenmar();

@@ -73,7 +73,7 @@ endforeach()
 foreach(file quenmar.hlp README.md LICENSE examples/raised_face_integral.qmr)
   set(source ${SOURCE_DIR}/${file})
   if(file STREQUAL "quenmar.hlp")
-    set(source ${SOURCE_DIR}/quenmar/quenmar.hlp)
+    set(source ${BUILD_DIR}/bin/quenmar.hlp)  # made from its template
   endif()
   expect_same_file(${source} ${folder}/${file})
 endforeach()

@@ -24,10 +24,11 @@
 #include "platform/mouse_driver.h"
 #include "platform/sdl2/sdl2_keys.h"
 #include "platform/video_backend.h"
+#include "program_version.h"
 
 namespace {
 
-constexpr const char* window_title = "QUENMAR v4.01";
+constexpr const char* window_title = "QUENMAR v" QUENMAR_VERSION_TEXT;
 constexpr int max_scale = 16;
 
 // Video drivers that show nothing on any screen.

@@ -18,11 +18,12 @@
 #include "platform/mouse_driver.h"
 #include "platform/video_backend.h"
 #include "platform/win32/win32_keys.h"
+#include "program_version.h"
 
 namespace {
 
 constexpr const wchar_t* window_class_name = L"QUENMAR.Window";
-constexpr const wchar_t* window_title = L"QUENMAR v4.01";
+constexpr const wchar_t* window_title = L"QUENMAR v" QUENMAR_VERSION_TEXT;
 constexpr int max_scale = 16;
 
 int scale_from_environment() {

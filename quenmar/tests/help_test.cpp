@@ -145,7 +145,7 @@ TEST_F(help, f1_the_about_box_and_the_icon_lead_to_help) {
 TEST(help_file, fits_the_viewer) {
     // The viewer shows 65 characters of a line and the box-drawing set of
     // its code page; the help file stays within both.
-    std::ifstream in(std::string(QUENMAR_SOURCE_DIR) + "/quenmar/quenmar.hlp", std::ios::binary);
+    std::ifstream in(std::string(QUENMAR_BINARY_DIR) + "/bin/quenmar.hlp", std::ios::binary);
     ASSERT_TRUE(in);
     std::string line;
     int number = 0;
