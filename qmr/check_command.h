@@ -11,6 +11,7 @@
 #include "qmr/added_checks.h"
 #include "qmr/design_analysis.h"
 #include "qmr/design_verdicts.h"
+#include "qmr/command_output.h"
 
 namespace CLI {
 class App;
@@ -65,7 +66,7 @@ design_line check_design(const std::string& file, const analysis_answers& answer
 // whether some raised face's J could not be checked.
 using check_writer = std::function<bool(std::string_view)>;
 struct check_summary {
-    int status = 1;
+    int status = exit_failure;
     bool rigidity_unchecked = false;
 };
 check_summary run_check(const std::vector<std::string>& files, const analysis_answers& answers,
@@ -73,7 +74,7 @@ check_summary run_check(const std::vector<std::string>& files, const analysis_an
 
 // run_check with its text gathered, for callers that want it whole.
 struct check_outcome {
-    int status = 0;    // 0 all pass, 2 any fails or stops, 1 any unreadable
+    int status = exit_done;  // all pass; exit_refused any fails or stops, exit_failure any unreadable
     std::string text;  // the table and the counts, or a JSON object
     bool rigidity_unchecked = false;  // some raised face's J was not checked
 };

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "documents/flange_drawing.h"
+#include "qmr/command_output.h"
 
 namespace CLI {
 class App;
@@ -27,7 +28,7 @@ enum class draw_view {
 };
 
 struct draw_outcome {
-    int status = 1;    // 0 drawn, 2 the design was refused, 1 unreadable file
+    int status = exit_failure;  // exit_done drawn, exit_refused the design was refused
     std::string text;  // the SVG document when drawn
 };
 

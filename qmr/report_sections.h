@@ -13,6 +13,7 @@
 #include "qmr/design_analysis.h"
 #include "qmr/report_supplements.h"
 #include "analysis/rigidity_index.h"
+#include "qmr/command_output.h"
 
 namespace CLI {
 class App;
@@ -43,7 +44,7 @@ bool parse_supplement_options(const std::string& command, const supplement_optio
 struct report_composition {
     // exit_done completed, exit_refused refused or stopped, exit_failure the
     // design file could not be read or an option cannot serve the design.
-    int status = 1;
+    int status = exit_failure;
     analysis_outcome outcome = analysis_outcome::not_defined;
     std::vector<std::string> messages;  // every message of the analysis, in order
     std::vector<std::string> faults;    // those telling of a fault

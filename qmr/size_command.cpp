@@ -72,7 +72,7 @@ size_outcome size_blind_flange(const std::string& design, const flange_design_re
     const bool seating_governs = cover.seating_governs;
     if (!std::isfinite(required)) {
         say("qmr size: the required thickness cannot be computed from these inputs");
-        outcome.status = 2;
+        outcome.status = exit_refused;
         return outcome;
     }
     // The smallest grid value not below the requirement.
@@ -96,13 +96,13 @@ size_outcome size_blind_flange(const std::string& design, const flange_design_re
     root["step"] = options.step_in;
     if (options.max_in) root["max"] = max_in;
     if (found) {
-        outcome.status = 0;
+        outcome.status = exit_done;
         outcome.thickness_in = on_grid;
         root["flange_thickness"] = on_grid;
     } else {
         // As a flange that no grid value lets pass: the last value tried and
         // the check it fails.
-        outcome.status = 2;
+        outcome.status = exit_refused;
         const design_check failing = blind_thickness_check(results, index, last_in);
         root["flange_thickness"] = last_in;
         root["failing"] = check_json(failing);
@@ -226,7 +226,7 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
         const analysed_design analysed = analyse_design(*inputs, answers);
         if (analysed.outcome != analysis_outcome::completed) {
             for (const auto& fault : analysed.faults) say(fault);
-            outcome.status = 2;
+            outcome.status = exit_refused;
             return outcome;
         }
         if (*count == 0) {
@@ -253,7 +253,7 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
     root["max"] = max_in;
     switch (scan.status) {
     case thickness_scan::result::found:
-        outcome.status = 0;
+        outcome.status = exit_done;
         outcome.thickness_in = scan.thickness_in;
         root["found"] = true;
         root["flange_thickness"] = scan.thickness_in;
@@ -269,7 +269,7 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
         }
         break;
     case thickness_scan::result::none_passes: {
-        outcome.status = 2;
+        outcome.status = exit_refused;
         root["found"] = false;
         root["flange_thickness"] = scan.thickness_in;
         const design_check* failing = first_failure(scan.checks);
@@ -290,7 +290,7 @@ size_outcome run_size(const std::string& design, const analysis_answers& answers
         say(step_above_default_max(options.step_in, max_in));
         return outcome;
     case thickness_scan::result::refused:
-        outcome.status = 2;
+        outcome.status = exit_refused;
         root["found"] = false;
         root["messages"] = scan.faults;
         for (const auto& fault : scan.faults) say(fault);

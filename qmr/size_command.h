@@ -10,6 +10,7 @@
 #include "qmr/added_checks.h"
 #include "qmr/design_analysis.h"
 #include "qmr/design_verdicts.h"
+#include "qmr/command_output.h"
 
 namespace CLI {
 class App;
@@ -59,7 +60,7 @@ thickness_scan scan_flange_thickness(const flange_design_record& design, const a
 std::optional<long> grid_value_count(double step_in, double max_in, long limit);
 
 struct size_outcome {
-    int status = 1;                          // 0 found, 2 none passes or refused, 1 usage or file
+    int status = exit_failure;  // exit_done found, exit_refused none passes or refused; else usage or file
     std::string text;                        // for standard output
     std::optional<double> thickness_in;      // what --write stores
 };
