@@ -54,6 +54,12 @@ function(quenmar_add_tests)
       set(labels unit)
     endif()
     set(properties LABELS ${labels})
+    # A window test measures what the program does within a few seconds of
+    # real time (a held button, the exit question); run alone, so that the
+    # rest of the suite loading every core cannot stretch those seconds.
+    if(labels STREQUAL "xvfb")
+      list(APPEND properties RUN_SERIAL TRUE)
+    endif()
     # Under Wine the window tests run on an X display of their own
     # (QUENMAR_XVFB_EMULATOR) and share one Wine prefix: one at a time.
     if(WIN32 AND labels STREQUAL "xvfb" AND QUENMAR_XVFB_EMULATOR)
