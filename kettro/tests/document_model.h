@@ -66,31 +66,36 @@ inline model_reader model_of(const unsigned char* text, std::size_t size) {
     return model;
 }
 
+// The fixed text of every document: what comes before the first page,
+// what starts each page, and what ends the document.
+inline const std::string header =
+    "\x04\n"
+    "%!ASCII to PS filter\n"
+    "%Courtesy of A. Voss\n"
+    "% ---- TEXT HANDLING FUNCTIONS ----\n"
+    "/inch { 72 mul } def\n"
+    "/AdvanceLine { /NextLine NextLine LineSpace sub def } def\n"
+    "/showline { LeftMargin NextLine moveto show } def\n"
+    "% ---- PAGE LAYOUT CONSTANTS ----\n"
+    "/LeftStart   1 inch def\n"
+    "/TopStart   10 inch def\n"
+    "/LineSpace  12 def\n"
+    "% ---- FONT DEFINITION ----\n"
+    "/Courier findfont\n10 scalefont\nsetfont\n"
+    "% ---- END OF PS HEADER ----\n\n"
+    "gsave\n";
+inline const std::string page_start =
+    "%  ---- MOVE POINTER TO THE TOP OF PAGE ----\n"
+    "/NextLine TopStart def\n"
+    "/LeftMargin LeftStart def\n"
+    "%  ---- INSERT LINES TO BE PRINTED HERE ----\n";
+inline const std::string trailer = "grestore\n\x04\n";
+
 // The document for the whole text: 56 lines a page, a form feed ends the
 // page (writing the line before it only when that is not empty), and the
 // final read, usually of an empty line, is written and counted.
 inline std::string model_document(model_reader model, std::string* warnings = nullptr) {
-    const std::string page_start =
-        "%  ---- MOVE POINTER TO THE TOP OF PAGE ----\n"
-        "/NextLine TopStart def\n"
-        "/LeftMargin LeftStart def\n"
-        "%  ---- INSERT LINES TO BE PRINTED HERE ----\n";
-    std::string document =
-        "\x04\n"
-        "%!ASCII to PS filter\n"
-        "%Courtesy of A. Voss\n"
-        "% ---- TEXT HANDLING FUNCTIONS ----\n"
-        "/inch { 72 mul } def\n"
-        "/AdvanceLine { /NextLine NextLine LineSpace sub def } def\n"
-        "/showline { LeftMargin NextLine moveto show } def\n"
-        "% ---- PAGE LAYOUT CONSTANTS ----\n"
-        "/LeftStart   1 inch def\n"
-        "/TopStart   10 inch def\n"
-        "/LineSpace  12 def\n"
-        "% ---- FONT DEFINITION ----\n"
-        "/Courier findfont\n10 scalefont\nsetfont\n"
-        "% ---- END OF PS HEADER ----\n\n"
-        "gsave\n";
+    std::string document = header;
     while (!model.at_end) {
         document += page_start;
         int count = 0;
@@ -109,7 +114,7 @@ inline std::string model_document(model_reader model, std::string* warnings = nu
         }
         document += "showpage\n";
     }
-    return document + "grestore\n\x04\n";
+    return document + trailer;
 }
 
 }  // namespace kettro_model

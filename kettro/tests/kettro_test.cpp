@@ -35,31 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string header =
-    "\x04\n"
-    "%!ASCII to PS filter\n"
-    "%Courtesy of A. Voss\n"
-    "% ---- TEXT HANDLING FUNCTIONS ----\n"
-    "/inch { 72 mul } def\n"
-    "/AdvanceLine { /NextLine NextLine LineSpace sub def } def\n"
-    "/showline { LeftMargin NextLine moveto show } def\n"
-    "% ---- PAGE LAYOUT CONSTANTS ----\n"
-    "/LeftStart   1 inch def\n"
-    "/TopStart   10 inch def\n"
-    "/LineSpace  12 def\n"
-    "% ---- FONT DEFINITION ----\n"
-    "/Courier findfont\n"
-    "10 scalefont\n"
-    "setfont\n"
-    "% ---- END OF PS HEADER ----\n"
-    "\n"
-    "gsave\n";
-const std::string page_start =
-    "%  ---- MOVE POINTER TO THE TOP OF PAGE ----\n"
-    "/NextLine TopStart def\n"
-    "/LeftMargin LeftStart def\n"
-    "%  ---- INSERT LINES TO BE PRINTED HERE ----\n";
-const std::string trailer = "grestore\n\x04\n";
+using kettro_model::header;
+using kettro_model::page_start;
+using kettro_model::trailer;
 
 const std::string banner =
     "*********************************************\n"

@@ -73,25 +73,6 @@ struct screenshot {
     }
 };
 
-// The whole X screen, through import and a conversion to binary PPM.
-bool take_screenshot(const fs::path& folder, screenshot& shot) {
-    const fs::path png = folder / "screen.png";
-    const fs::path ppm = folder / "screen.ppm";
-    fs::remove(png);
-    fs::remove(ppm);
-    run("import -window root " + png.string());
-    run("convert-im6.q16 " + png.string() + " -depth 8 ppm:" + ppm.string());
-    std::ifstream in(ppm, std::ios::binary);
-    std::string magic;
-    int max_value = 0;
-    if (!(in >> magic >> shot.width >> shot.height >> max_value) || magic != "P6" || max_value != 255)
-        return false;
-    in.get();
-    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
-    in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-    return static_cast<bool>(in);
-}
-
 // A PNG file as RGB, through a conversion to binary PPM.
 bool read_png(const fs::path& png, screenshot& shot) {
     const fs::path ppm = fs::path(png).replace_extension(".ppm");
@@ -106,6 +87,14 @@ bool read_png(const fs::path& png, screenshot& shot) {
     shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
     in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
     return static_cast<bool>(in);
+}
+
+// The whole X screen, through import.
+bool take_screenshot(const fs::path& folder, screenshot& shot) {
+    const fs::path png = folder / "screen.png";
+    fs::remove(png);
+    run("import -window root " + png.string());
+    return read_png(png, shot);
 }
 
 // The palette indices of an icon file's normal picture.
