@@ -26,7 +26,37 @@
 #include "platform/video_backend.h"
 #include "program_version.h"
 
+#if defined(QUENMAR_SDL2_X11)
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
+
 namespace {
+
+#if defined(QUENMAR_SDL2_X11)
+// SDL wakes its own wait for events by sending a message to the window over
+// a second connection to the X server.  The server may take that request
+// only after the window is destroyed by the first connection, when the
+// program closes its window at once after a key; the BadWindow it answers
+// is read when SDL closes that connection, and Xlib's default handler
+// would then end the program with status 1 after a clean exit.  That one
+// error is ignored; every other goes to the handler found before.
+XErrorHandler earlier_x_error_handler = nullptr;
+
+int x_error_handler(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return earlier_x_error_handler != nullptr ? earlier_x_error_handler(display, error) : 0;
+}
+
+void ignore_late_wakeup_errors() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    const XErrorHandler found = XSetErrorHandler(x_error_handler);
+    if (found != x_error_handler) earlier_x_error_handler = found;
+}
+#else
+void ignore_late_wakeup_errors() {}
+#endif
 
 constexpr const char* window_title = "QUENMAR v" QUENMAR_VERSION_TEXT;
 constexpr int max_scale = 16;
@@ -96,6 +126,7 @@ public:
             }
             video_started_ = true;
         }
+        ignore_late_wakeup_errors();
         const char* driver = SDL_GetCurrentVideoDriver();
         for (const char* invisible : invisible_drivers) {
             if (driver != nullptr && std::strcmp(driver, invisible) == 0) {
