@@ -48,9 +48,9 @@ int x_error_handler(Display* display, XErrorEvent* error) {
     return earlier_x_error_handler != nullptr ? earlier_x_error_handler(display, error) : 0;
 }
 
+// Installed before SDL starts its video: SDL keeps the handler it finds
+// and puts it back before it closes its connections.
 void ignore_late_wakeup_errors() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     const XErrorHandler found = XSetErrorHandler(x_error_handler);
     if (found != x_error_handler) earlier_x_error_handler = found;
 }
@@ -120,13 +120,13 @@ public:
         // renderer that SDL would otherwise make for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!video_started_) {
+            ignore_late_wakeup_errors();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 why = no_display_reason(SDL_GetError());
                 return false;
             }
             video_started_ = true;
         }
-        ignore_late_wakeup_errors();
         const char* driver = SDL_GetCurrentVideoDriver();
         for (const char* invisible : invisible_drivers) {
             if (driver != nullptr && std::strcmp(driver, invisible) == 0) {

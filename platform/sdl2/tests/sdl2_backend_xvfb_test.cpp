@@ -24,6 +24,9 @@
 #include "platform/mouse_driver.h"
 #include "platform/video_backend.h"
 
+// Last: its macros (None, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
+
 namespace {
 
 pid_t xvfb_pid = -1;
@@ -287,6 +290,29 @@ TEST_F(sdl2_backend_xvfb, close_button_queues_alt_x_and_pointer_follows_the_hide
     mouse_driver_show();
     current_video_backend()->pump();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// SDL's wake-up message may reach the X server after the window is gone;
+// the BadWindow that answers it must not end the program.  The same error
+// provoked on a connection of the test's own, while the window is open and
+// after SDL has closed: the process goes on.
+TEST_F(sdl2_backend_xvfb, a_message_sent_to_a_window_that_is_gone_does_not_end_the_program) {
+    open_window("1");
+    const auto send_to_no_window = [] {
+        Display* connection = XOpenDisplay(display.c_str());
+        ASSERT_NE(connection, nullptr);
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.format = 32;
+        XSendEvent(connection, 0x3fffffff, False, NoEventMask, &message);
+        XSync(connection, False);
+        XCloseDisplay(connection);
+    };
+    send_to_no_window();
+    surface_leave_mode();
+    install_video_backend(nullptr);
+    send_to_no_window();
+    SUCCEED() << "still running";
 }
 
 TEST_F(sdl2_backend_xvfb, drivers_that_show_nothing_are_refused) {
