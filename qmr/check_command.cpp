@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
 
 #include "analysis/analysis_guards.h"
@@ -253,7 +255,59 @@ int run_check_command(const check_option_text& text, const std::vector<std::stri
     return summary.status;
 }
 
+// The design names that take_check_designs kept out of the parser's way
+// (empty when the parser holds them in the option's results).
+std::vector<std::string> taken_designs;
+
+// How many arguments after `arguments[i]` belong to it: 0 for a name, a
+// flag or an option written with its value (--moment=5), 1 for an option
+// whose value follows; nullopt where the parser must decide (an option it
+// does not know, or one that takes several values).
+std::optional<std::size_t> values_after(const CLI::App& command, const std::string& argument) {
+    if (argument.find('=') != std::string::npos) return 0;
+    const CLI::Option* const option = command.get_option_no_throw(argument);
+    if (option == nullptr) return std::nullopt;
+    if (option->get_type_size_max() == 0) return 0;
+    if (option->get_expected_max() != 1 || option->get_type_size_max() != 1) return std::nullopt;
+    return 1;
+}
+
+bool is_option_word(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+
 }  // namespace
+
+std::vector<std::string> take_check_designs(CLI::App& app, std::vector<std::string>& arguments) {
+    if (arguments.size() < 3 || arguments[1] != "check") return std::exchange(arguments, {});
+    const CLI::App* const command = app.get_subcommand("check");
+    taken_designs.clear();
+    // First only look, so that a line the parser must read is given whole.
+    for (std::size_t i = 2; i < arguments.size() && arguments[i] != "--"; ++i) {
+        if (!is_option_word(arguments[i])) continue;
+        const std::optional<std::size_t> values = values_after(*command, arguments[i]);
+        if (!values) return std::exchange(arguments, {});
+        i += *values;
+    }
+    std::vector<std::string> parsed{std::move(arguments[0]), std::move(arguments[1])};
+    std::size_t kept = 0;
+    std::size_t i = 2;
+    for (; i < arguments.size() && arguments[i] != "--"; ++i) {
+        if (!is_option_word(arguments[i])) {
+            arguments[kept++] = std::move(arguments[i]);
+            continue;
+        }
+        const std::size_t values = *values_after(*command, arguments[i]);
+        for (std::size_t v = 0; v <= values && i + v < arguments.size(); ++v)
+            parsed.push_back(std::move(arguments[i + v]));
+        i += values;
+    }
+    // After "--" every argument is a name.
+    for (++i; i < arguments.size(); ++i) arguments[kept++] = std::move(arguments[i]);
+    arguments.resize(kept);
+    taken_designs = std::move(arguments);  // the buffer itself: nothing is copied
+    arguments.clear();
+    return parsed;
+}
+
 
 void add_check_command(CLI::App& app, int& exit_status) {
     auto check = std::make_shared<check_option_text>();
@@ -286,5 +340,11 @@ void add_check_command(CLI::App& app, int& exit_status) {
         ->option_text("E");
     command->add_flag("--json", check->json, "Write one JSON object instead of the table");
     command->callback(
-        [check, designs, &exit_status] { exit_status = run_check_command(*check, designs->results()); });
+        [check, designs, &exit_status] {
+            exit_status = run_check_command(*check, taken_designs.empty() ? designs->results() : taken_designs);
+        });
+    // With the names taken before the parser reads the line, the option has
+    // none and must not be required (take_check_designs leaves them to the
+    // parser when there are none, so that it names what is missing).
+    command->preparse_callback([designs](std::size_t) { designs->required(taken_designs.empty()); });
 }

@@ -21,6 +21,16 @@ class App;
 // leaves its exit status in `exit_status`.
 void add_check_command(CLI::App& app, int& exit_status);
 
+// A check command line (`arguments` as the program got them, its name
+// first, the command word second): moves check's options and their values
+// into the list answered, which is what the parser is given, and keeps the
+// design names for check itself (`arguments` is left empty).  So a
+// batch of 100,000 names is held once (beside the program's own argv), not
+// also in the parser's list and the option's results.  Any other command
+// line, or one whose options this cannot tell from names, is answered
+// whole (`arguments` is left empty too); the parser then reads the names.
+std::vector<std::string> take_check_designs(CLI::App& app, std::vector<std::string>& arguments);
+
 struct check_options {
     bool json = false;
     // Raised faces: the rigidity indices (and with --bolt-spacing the

@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     }
 
     try {
-        std::vector<std::string> arguments = utf8_program_arguments(argc, argv);
+        std::vector<std::string> program_arguments = utf8_program_arguments(argc, argv);
+        std::vector<std::string> arguments = take_check_designs(app, program_arguments);
         // CLI11 takes the arguments after the program name, last first.
         std::reverse(arguments.begin(), arguments.end());
         arguments.pop_back();

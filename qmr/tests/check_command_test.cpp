@@ -393,6 +393,46 @@ TEST_F(check_command, the_json_written_a_design_at_a_time_is_the_whole_objects_d
     }
 }
 
+// The design names are taken out of the command line before its options
+// are read: wherever the names and the options stand, and however a value
+// is written, the table is the same; after "--" a name may begin with "-".
+TEST_F(check_command, names_and_options_stand_in_any_order) {
+    const std::vector<std::string> canonical = {"check", "--moment", "1000", "raised_face_loose.qmr",
+                                                "raised_face_integral.qmr"};
+    const run_result expected = run(canonical);
+    ASSERT_EQ(expected.status, 2) << expected.err;
+    const std::vector<std::vector<std::string>> orders = {
+        {"check", "raised_face_loose.qmr", "raised_face_integral.qmr", "--moment", "1000"},
+        {"check", "raised_face_loose.qmr", "--moment", "1000", "raised_face_integral.qmr"},
+        {"check", "raised_face_loose.qmr", "--moment=1000", "raised_face_integral.qmr"},
+        {"check", "--moment", "1000", "--", "raised_face_loose.qmr", "raised_face_integral.qmr"},
+    };
+    for (const auto& arguments : orders) {
+        std::string name;
+        for (const auto& a : arguments) name += a + " ";
+        SCOPED_TRACE(name);
+        const run_result checked = run(arguments);
+        EXPECT_EQ(checked.status, expected.status);
+        EXPECT_EQ(checked.out, expected.out);
+    }
+    // A negative moment is the option's value, not a name.
+    const run_result negative = run({"check", "raised_face_loose.qmr", "--moment", "-1000"});
+    EXPECT_EQ(negative.status, 0) << negative.err;
+    EXPECT_EQ(lines_of(negative.out).size(), 3u) << negative.out;
+
+    fs::copy_file(directory / "raised_face_loose.qmr", directory / "-dash.qmr");
+    const run_result dashed = run({"check", "--", "-dash.qmr"});
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    EXPECT_NE(dashed.out.find("-dash.qmr"), std::string::npos) << dashed.out;
+
+    const run_result unknown = run({"check", "raised_face_loose.qmr", "--bogus"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("--bogus"), std::string::npos) << unknown.err;
+    const run_result no_value = run({"check", "raised_face_loose.qmr", "--moment"});
+    EXPECT_EQ(no_value.status, 1);
+    EXPECT_TRUE(no_value.out.empty()) << no_value.out;
+}
+
 TEST_F(check_command, exit_statuses) {
     struct row {
         std::vector<std::string> arguments;
