@@ -1,13 +1,15 @@
 #!/bin/bash
 # qmr check on many processors against one: the same batch of design files
 # checked with -j 1 and with -j N (default 8), the two outputs compared byte
-# for byte, and the ratio of the times printed.
+# for byte, and the ratio of the median times printed.
 #
 #   bench/qmr_check_parallel.sh [path/to/qmr]
 #
 # qmr defaults to build/bin/qmr of this checkout.  QMR_BENCH_DESIGNS sets the
 # batch (default 100000: the examples, copied in turn), QMR_BENCH_JOBS the N
-# (default 8); the files go to TMPDIR (default /tmp).  Needs python3.  The
+# (default 8), QMR_BENCH_RUNS the runs of each (default 5; the medians are
+# compared, since a shared machine's pace changes from one run to the next
+# by a third); the files go to TMPDIR (default /tmp).  Needs python3.  The
 # goal is a ratio of at least 6 with 8 jobs on a machine with 8 processors
 # free.
 set -euo pipefail
@@ -38,37 +40,45 @@ ulimit -s $((64 * 1024)) 2>/dev/null || ulimit -s unlimited 2>/dev/null || true
 # the designs are opened would be timed as qmr's.
 sync
 
-# Seconds that `qmr check` with -j `1` takes over the batch; its output to
-# `2`.  Timed from qmr's start to its exit by python3: timed around the
-# shell's own start of a program with 100,000 arguments, the shell's work of
-# handing them over (some 0.1 s, as long as qmr -j 8 takes) would count as
-# qmr's.
-seconds() {
-    python3 - "$qmr" "$1" "$2" <<'TIMED'
-import subprocess, sys, time
-qmr, jobs, output = sys.argv[1:4]
-with open("names") as listed:
+# `qmr check` with -j 1 and with -j N over the batch, QMR_BENCH_RUNS times
+# each (default 5), the two taken in turn so that both meet the machine's
+# changes of pace alike; the outputs to one.txt and many.txt.  Prints the
+# median seconds of each.  Timed from qmr's start to its exit by python3:
+# timed around the shell's own start of a program with 100,000 arguments,
+# the shell's work of handing them over (some 0.1 s, as long as qmr -j 8
+# takes) would count as qmr's.  A first run warms the file cache for both.
+medians() {
+    python3 - "$qmr" "$jobs" "${QMR_BENCH_RUNS:-5}" <<'TIMED'
+import statistics, subprocess, sys, time
+qmr, jobs, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+# The command line made as bytes before the clock starts: python's own
+# encoding of 100,000 names (some 6 ms) is no work of qmr's.
+with open("names", "rb") as listed:
     names = listed.read().split()
-with open(output, "wb") as out:
-    start = time.perf_counter()
-    checked = subprocess.run([qmr, "check", *names, "--moment", "1000", "-j", jobs], stdout=out,
-                             stderr=subprocess.DEVNULL)
-    seconds = time.perf_counter() - start
-if checked.returncode not in (0, 2):
-    sys.exit(f"qmr check -j {jobs} ended with status {checked.returncode}")
-print(f"{seconds:.6f}")
+def seconds(run_jobs, output):
+    command = [qmr.encode(), b"check", *names, b"--moment", b"1000", b"-j", run_jobs.encode()]
+    with open(output, "wb") as out:
+        start = time.perf_counter()
+        checked = subprocess.run(command, stdout=out, stderr=subprocess.DEVNULL)
+        taken = time.perf_counter() - start
+    if checked.returncode not in (0, 2):
+        sys.exit(f"qmr check -j {run_jobs} ended with status {checked.returncode}")
+    return taken
+seconds("1", "/dev/null")
+one, many = [], []
+for _ in range(runs):
+    one.append(seconds("1", "one.txt"))
+    many.append(seconds(jobs, "many.txt"))
+print(f"{statistics.median(one):.6f} {statistics.median(many):.6f}")
 TIMED
 }
 
-# A first run warms the file cache for both.
-seconds 1 /dev/null > /dev/null
-one=$(seconds 1 one.txt)
-many=$(seconds "$jobs" many.txt)
+read -r one many < <(medians)
 if ! cmp -s one.txt many.txt; then
     echo "qmr check -j $jobs wrote other bytes than -j 1" >&2
     exit 1
 fi
 ratio=$(echo "$one / $many" | bc -l)
-printf 'designs %d, processors available %d\n' "$designs" "$(nproc)"
-printf 'qmr check -j 1: %.2f s, -j %d: %.2f s, ratio %.2f (goal 6 with 8 jobs on 8 processors)\n' \
+printf 'designs %d, processors available %d, runs %d\n' "$designs" "$(nproc)" "${QMR_BENCH_RUNS:-5}"
+printf 'qmr check -j 1: %.2f s, -j %d: %.2f s (medians), ratio %.2f (goal 6 with 8 jobs on 8 processors)\n' \
     "$one" "$jobs" "$many" "$ratio"

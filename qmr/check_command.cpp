@@ -22,6 +22,7 @@
 #include "qmr/ordered_parallel_map.h"
 #include "platform/file_identity.h"
 #include "platform/processors.h"
+#include "platform/thread_descriptor_table.h"
 #include "qmr/register_check.h"
 #include "qmr/report_supplements.h"
 
@@ -298,7 +299,7 @@ check_summary run_check(const std::vector<std::string>& files, const analysis_an
                         const check_options& options, const check_writer& write) {
     check_summary summary;
     std::size_t file_width = 0;
-    for (const std::string& file : files) file_width = std::max(file_width, escaped_controls(file).size());
+    for (const std::string& file : files) file_width = std::max(file_width, escaped_controls_size(file));
     check_listing listing(options.json, file_width, write);
     if (!listing.begin()) return summary;
     // On several threads the designs go in blocks of consecutive ones: a
@@ -314,6 +315,13 @@ check_summary run_check(const std::vector<std::string>& files, const analysis_an
         options.jobs > 1 ? std::clamp<std::size_t>(files.size() / (options.jobs * std::size_t{32}), 16, 256) : 1;
     index_blocks produce(files.size(), block);
     auto work = [&](std::size_t first) {
+        // A worker opens and closes its designs' files in a descriptor
+        // table of its own, so that the workers do not wait on each other
+        // at every open and close.
+        if (options.jobs > 1) {
+            thread_local const bool own_table = use_own_descriptor_table();
+            (void)own_table;
+        }
         made_lines made;
         for (std::size_t i = first; i < std::min(first + block, files.size()); ++i) {
             const design_line line = check_design(files[i], answers, options);
@@ -346,6 +354,7 @@ check_outcome run_check(const std::vector<std::string>& files, const analysis_an
     return outcome;
 }
 
+void stamp(const char*);
 namespace {
 
 struct check_option_text {

@@ -53,22 +53,46 @@ std::string fixed_digits(double value, int decimals) {
     return text;
 }
 
+namespace {
+
+// The controls with a named escape; every other control is written "\xhh".
+struct named_escape {
+    char control;
+    const char* written;
+};
+constexpr named_escape named_escapes[] = {{'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
+constexpr std::size_t hex_escape_size = 4;  // "\x1b"
+
+bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+}  // namespace
+
+std::size_t escaped_controls_size(std::string_view text) {
+    std::size_t size = 0;
+    for (const char c : text) {
+        if (!is_control(static_cast<unsigned char>(c))) {
+            ++size;
+            continue;
+        }
+        std::size_t written = hex_escape_size;
+        for (const named_escape& e : named_escapes)
+            if (e.control == c) written = std::char_traits<char>::length(e.written);
+        size += written;
+    }
+    return size;
+}
+
 std::string escaped_controls(std::string_view text) {
-    struct named_escape {
-        char control;
-        const char* written;
-    };
-    static constexpr named_escape named[] = {{'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
+        if (!is_control(byte)) {
             escaped += c;
             continue;
         }
         const char* written = nullptr;
-        for (const named_escape& e : named)
+        for (const named_escape& e : named_escapes)
             if (e.control == c) written = e.written;
         if (written != nullptr) {
             escaped += written;

@@ -38,6 +38,9 @@ std::string fixed_digits(double value, int decimals);
 // starts a terminal sequence or breaks the line.  Everything else, a
 // backslash included, stays as it is.
 std::string escaped_controls(std::string_view text);
+// The length of escaped_controls(text), without making it: the width of a
+// listing's column of 100,000 names is taken before the first line.
+std::size_t escaped_controls_size(std::string_view text);
 
 // Appends printf-formatted text to `text`.  A double in %f form takes at
 // most 309 digits before the point, a sign, the point and the decimals; a

@@ -17,6 +17,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
 #include "platform/file_replace.h"
+#include "platform/thread_descriptor_table.h"
 #include "qmr/command_output.h"
 #include "qmr/design_source.h"
 #include "qmr/ordered_parallel_map.h"
@@ -587,6 +588,13 @@ check_summary run_register_check(const register_check_options& register_options,
         return piece;
     };
     const auto work = [&](register_piece& piece) {
+        // The rows' design files are opened and closed in a descriptor
+        // table of the worker's own (the register itself was opened before
+        // the workers started, so it is in every table).
+        if (options.jobs > 1) {
+            thread_local const bool own_table = use_own_descriptor_table();
+            (void)own_table;
+        }
         made_rows made;
         register_reader reader(format, std::move(piece));
         register_row row;
