@@ -11,8 +11,9 @@
 # TMPDIR (default /tmp).  Needs GNU time (/usr/bin/time, Debian package time).
 #
 # Prints the peak resident set size of each run in MB, the growth per
-# design between them, and whether the whole batch stays under the goal of
-# 15 MB.
+# design between them, for the names in a list (--files-from) and on the
+# command line, and whether the whole batch named in a list stays under the
+# goal of 15 MB.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -39,11 +40,20 @@ xargs -a names -n 1000 sh -c 'tee "$@" < base > /dev/null' tee
 # So many names on one command line need more room than the usual 2 MB.
 ulimit -s $((64 * 1024)) 2>/dev/null || ulimit -s unlimited 2>/dev/null || true
 
-# Peak RSS in KB of qmr check over the first `count` designs.
+# Peak RSS in KB of qmr check over the first `count` designs, named as `2`:
+# "list", in a file given to --files-from (how a batch this long is named),
+# or "arguments", on the command line (where the names are held twice: the
+# arguments themselves and qmr's list of them).
 peak_kb() {
-    local count="$1"
-    mapfile -t batch < <(head -n "$count" names)
-    /usr/bin/time -f '%M' -o rss "$qmr" check "${batch[@]}" --moment 1000 > table || [[ $? -eq 2 ]]
+    local count="$1" naming="$2"
+    head -n "$count" names > listed
+    if [[ "$naming" == list ]]; then
+        /usr/bin/time -f '%M' -o rss "$qmr" check --files-from listed --moment 1000 > table 2> /dev/null ||
+            [[ $? -eq 2 ]]
+    else
+        mapfile -t batch < listed
+        /usr/bin/time -f '%M' -o rss "$qmr" check "${batch[@]}" --moment 1000 > table 2> /dev/null || [[ $? -eq 2 ]]
+    fi
     local lines
     lines=$(wc -l < table)
     if [[ "$lines" -ne $((count + 2)) ]]; then
@@ -54,14 +64,19 @@ peak_kb() {
 }
 
 tenth=$((designs / 10))
-small_kb=$(peak_kb "$tenth")
-large_kb=$(peak_kb "$designs")
-per_design=$(( (large_kb - small_kb) * 1024 / (designs - tenth) ))
-awk -v a="$tenth" -v sa="$small_kb" -v b="$designs" -v sb="$large_kb" -v g="$per_design" 'BEGIN {
-    printf "qmr check, peak RSS: %d designs %.1f MB, %d designs %.1f MB; %d bytes per design more\n", a, sa / 1024, b, sb / 1024, g
-}'
-if [[ "$large_kb" -lt "$goal_kb" ]]; then
-    echo "goal met: under 15 MB at $designs designs"
+missed=0
+for naming in list arguments; do
+    small_kb=$(peak_kb "$tenth" "$naming")
+    large_kb=$(peak_kb "$designs" "$naming")
+    per_design=$(( (large_kb - small_kb) * 1024 / (designs - tenth) ))
+    awk -v n="$naming" -v a="$tenth" -v sa="$small_kb" -v b="$designs" -v sb="$large_kb" -v g="$per_design" 'BEGIN {
+        printf "qmr check, names as %s, peak RSS: %d designs %.1f MB, %d designs %.1f MB; %d bytes per design more\n",
+            n, a, sa / 1024, b, sb / 1024, g
+    }'
+    if [[ "$naming" == list && "$large_kb" -ge "$goal_kb" ]]; then missed=1; fi
+done
+if [[ "$missed" -eq 0 ]]; then
+    echo "goal met: under 15 MB at $designs designs named in a list"
 else
-    echo "goal missed: 15 MB at $designs designs"
+    echo "goal missed: 15 MB at $designs designs named in a list"
 fi

@@ -1,7 +1,8 @@
 #!/bin/bash
 # qmr check on many processors against one: the same batch of design files
-# checked with -j 1 and with -j N (default 8), the two outputs compared byte
-# for byte, and the ratio of the median times printed.
+# checked with -j 1 and with -j N (default 8), named in a list and on the
+# command line, the outputs compared byte for byte, and the ratios of the
+# median times printed.
 #
 #   bench/qmr_check_parallel.sh [path/to/qmr]
 #
@@ -42,19 +43,24 @@ sync
 
 # `qmr check` with -j 1 and with -j N over the batch, QMR_BENCH_RUNS times
 # each (default 5), the two taken in turn so that both meet the machine's
-# changes of pace alike; the outputs to one.txt and many.txt.  Prints the
-# median seconds of each.  Timed from qmr's start to its exit by python3:
-# timed around the shell's own start of a program with 100,000 arguments,
-# the shell's work of handing them over (some 0.1 s, as long as qmr -j 8
-# takes) would count as qmr's.  A first run warms the file cache for both.
+# changes of pace alike; the outputs to `2`-one.txt and `2`-many.txt.  The
+# names go as `1`: "list", through --files-from (how a batch this long is
+# named: its 1.2 MB of names is more than a command line holds by default,
+# which is why the stack limit is raised above), or "arguments", on the
+# command line, where the system's handing over of 100,000 arguments (some
+# 20 ms) runs in turn before qmr starts.  Prints the median seconds of each.
+# Timed from qmr's start to its exit by python3: timed around the shell's
+# own start of a program with 100,000 arguments, the shell's work of
+# handing them over (some 0.1 s, as long as qmr -j 8 takes) would count as
+# qmr's.  A first run warms the file cache for both.
 medians() {
-    python3 - "$qmr" "$jobs" "${QMR_BENCH_RUNS:-5}" <<'TIMED'
+    python3 - "$qmr" "$jobs" "${QMR_BENCH_RUNS:-5}" "$1" "$2" <<'TIMED'
 import statistics, subprocess, sys, time
-qmr, jobs, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+qmr, jobs, runs, naming, prefix = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
 # The command line made as bytes before the clock starts: python's own
 # encoding of 100,000 names (some 6 ms) is no work of qmr's.
 with open("names", "rb") as listed:
-    names = listed.read().split()
+    names = listed.read().split() if naming == "arguments" else [b"--files-from", b"names"]
 def seconds(run_jobs, output):
     command = [qmr.encode(), b"check", *names, b"--moment", b"1000", b"-j", run_jobs.encode()]
     with open(output, "wb") as out:
@@ -67,18 +73,22 @@ def seconds(run_jobs, output):
 seconds("1", "/dev/null")
 one, many = [], []
 for _ in range(runs):
-    one.append(seconds("1", "one.txt"))
-    many.append(seconds(jobs, "many.txt"))
+    one.append(seconds("1", prefix + "-one.txt"))
+    many.append(seconds(jobs, prefix + "-many.txt"))
 print(f"{statistics.median(one):.6f} {statistics.median(many):.6f}")
 TIMED
 }
 
-read -r one many < <(medians)
-if ! cmp -s one.txt many.txt; then
-    echo "qmr check -j $jobs wrote other bytes than -j 1" >&2
-    exit 1
-fi
-ratio=$(echo "$one / $many" | bc -l)
+read -r list_one list_many < <(medians list listed)
+read -r arguments_one arguments_many < <(medians arguments given)
+for output in listed-many.txt given-one.txt given-many.txt; do
+    if ! cmp -s listed-one.txt "$output"; then
+        echo "qmr check wrote other bytes to $output than -j 1 of the list" >&2
+        exit 1
+    fi
+done
 printf 'designs %d, processors available %d, runs %d\n' "$designs" "$(nproc)" "${QMR_BENCH_RUNS:-5}"
-printf 'qmr check -j 1: %.2f s, -j %d: %.2f s (medians), ratio %.2f (goal 6 with 8 jobs on 8 processors)\n' \
-    "$one" "$jobs" "$many" "$ratio"
+printf 'names in a list:       -j 1 %.2f s, -j %d %.3f s (medians), ratio %.2f (goal 6 with 8 jobs on 8 processors)\n' \
+    "$list_one" "$jobs" "$list_many" "$(echo "$list_one / $list_many" | bc -l)"
+printf 'names as arguments:    -j 1 %.2f s, -j %d %.3f s (medians), ratio %.2f\n' \
+    "$arguments_one" "$jobs" "$arguments_many" "$(echo "$arguments_one / $arguments_many" | bc -l)"

@@ -19,6 +19,7 @@
 #include "analysis/rigidity_index.h"
 #include "qmr/analysis_options.h"
 #include "qmr/command_output.h"
+#include "qmr/name_list.h"
 #include "qmr/ordered_parallel_map.h"
 #include "platform/file_identity.h"
 #include "platform/processors.h"
@@ -362,6 +363,7 @@ struct check_option_text {
     bool json = false;
     verdict_option_text added;
     unsigned jobs = 0;  // 0: the processors available
+    std::string files_from;  // a list of names, one a line, after the arguments'
     // A register instead of design files.
     std::string register_file;
     std::string register_format;
@@ -438,7 +440,7 @@ int run_check_command(const check_option_text& text, const std::vector<std::stri
     options.verdict = *verdict;
     options.jobs = text.jobs == 0 ? available_processors() : text.jobs;
     if (!text.register_file.empty()) {
-        if (!designs.empty()) {
+        if (!designs.empty() || !text.files_from.empty()) {
             say("qmr check: design files and --register together: give one or the other");
             return exit_failure;
         }
@@ -461,14 +463,31 @@ int run_check_command(const check_option_text& text, const std::vector<std::stri
             say(std::string("qmr check: ") + option + " goes with --register");
             return exit_failure;
         }
-    if (designs.empty()) {
+    // The names of --files-from follow those of the command line.
+    std::vector<std::string> listed;
+    if (!text.files_from.empty()) {
+        std::optional<std::vector<std::string>> names = read_name_list(text.files_from);
+        if (!names) return exit_failure;
+        if (names->empty() && designs.empty()) {
+            say("qmr check: --files-from " +
+                (text.files_from == "-" ? std::string("standard input") : escaped_controls(text.files_from)) +
+                ": names no design file");
+            return exit_failure;
+        }
+        // The list's names themselves, the given ones put before them: a
+        // batch of 100,000 is not copied.
+        listed = std::move(*names);
+        listed.insert(listed.begin(), designs.begin(), designs.end());
+    }
+    const std::vector<std::string>& all = text.files_from.empty() ? designs : listed;
+    if (all.empty()) {
         say("qmr check: design files or --register FILE are required");
         return exit_failure;
     }
-    if (!output_spares_designs(designs, options.jobs)) return exit_failure;
+    if (!output_spares_designs(all, options.jobs)) return exit_failure;
     // Each line goes out as it is done (write_standard_output keeps no
     // buffer), so a reader sees the designs as they are checked.
-    return told_summary(run_check(designs, answers, options, write_standard_output));
+    return told_summary(run_check(all, answers, options, write_standard_output));
 }
 
 // The design names that take_check_designs kept out of the parser's way
@@ -560,6 +579,10 @@ void add_check_command(CLI::App& app, int& exit_status) {
                         "Designs checked at a time (default the processors available); the output is the same")
         ->option_text("N")
         ->check(CLI::Range(1u, 4096u));
+    command->add_option("--files-from", check->files_from,
+                        "Also check the design files named in LIST, one a line, after those given "
+                        "(- for standard input): a batch longer than a command line holds")
+        ->option_text("LIST");
     command->add_option("--register", check->register_file,
                         "A flange register to check instead of design files: a .csv or .jsonl file, one "
                         "joint per row, or - for standard input")

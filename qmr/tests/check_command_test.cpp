@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <cstdlib>
 #include <random>
 #include <fcntl.h>
@@ -32,6 +33,11 @@ namespace fs = std::filesystem;
 using namespace qmr_process;
 
 const fs::path golden = fs::path(project_paths::source_dir()) / "documents" / "tests" / "golden";
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -450,6 +456,66 @@ TEST_F(check_command, names_and_options_stand_in_any_order) {
     const run_result no_value = run({"check", "raised_face_loose.qmr", "--moment"});
     EXPECT_EQ(no_value.status, 1);
     EXPECT_TRUE(no_value.out.empty()) << no_value.out;
+}
+
+TEST_F(check_command, names_from_a_list_follow_those_given) {
+    fs::copy_file(directory / "raised_face_integral.qmr", directory / "raised face integral copy.qmr");
+    const run_result given =
+        run({"check", "--moment", "1000", "raised_face_loose.qmr", "raised_face_integral.qmr", "blind_flange.qmr",
+             "raised face integral copy.qmr"});
+    ASSERT_EQ(given.status, 2) << given.err;
+    // CR LF and LF, empty lines, a name with blanks, no line end at the end.
+    write_file(directory / "designs.txt",
+               "raised_face_integral.qmr\r\n\nblind_flange.qmr\n\r\nraised face integral copy.qmr");
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(testing::Message() << "-j " << jobs);
+        const run_result listed =
+            run({"check", "raised_face_loose.qmr", "--files-from", "designs.txt", "--moment", "1000", "-j", jobs});
+        EXPECT_EQ(listed.status, given.status) << listed.err;
+        EXPECT_EQ(listed.out, given.out);
+    }
+    // From standard input, every name from the list.
+    write_file(directory / "all.txt",
+               "raised_face_loose.qmr\nraised_face_integral.qmr\nblind_flange.qmr\nraised face integral copy.qmr\n");
+    const run_result piped = run_qmr(directory, {"check", "--files-from", "-", "--moment", "1000", "--rules", "classic"},
+                                     stdout_kind::file,
+                                     nullptr, [&] {
+                                         const int in = ::open((directory / "all.txt").c_str(), O_RDONLY);
+                                         ::dup2(in, 0);
+                                     });
+    EXPECT_EQ(piped.status, given.status) << piped.err;
+    EXPECT_EQ(piped.out, given.out);
+}
+
+TEST_F(check_command, a_list_that_cannot_be_read_is_refused_before_any_line) {
+    write_file(directory / "nul.txt", std::string("raised_face_loose.qmr\nbad\0name\n", 32));
+    write_file(directory / "long.txt", "raised_face_loose.qmr\n" + std::string(40000, 'x') + "\n");
+    write_file(directory / "empty.txt", "\n\r\n");
+    write_file(directory / "one.txt", "raised_face_loose.qmr\n");
+    struct refusal {
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    const refusal refusals[] = {
+        {{"check", "--files-from", "missing.txt"}, "qmr check: --files-from missing.txt: No such file or directory"},
+        {{"check", "--files-from", "nul.txt"},
+         "qmr check: --files-from nul.txt: line 2: a NUL byte, which no file name holds"},
+        {{"check", "--files-from", "long.txt"}, "qmr check: --files-from long.txt: line 2: longer than 32768 bytes"},
+        {{"check", "--files-from", "empty.txt"}, "qmr check: --files-from empty.txt: names no design file"},
+        {{"check", "--files-from", "one.txt", "--register", "r.csv"},
+         "qmr check: design files and --register together: give one or the other"},
+    };
+    for (const refusal& r : refusals) {
+        SCOPED_TRACE(r.said);
+        const run_result refused = run(r.arguments);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, r.said + "\n");
+    }
+    // An empty list beside names given is no fault.
+    const run_result beside = run({"check", "raised_face_loose.qmr", "--files-from", "empty.txt", "--moment", "1000"});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(lines_of(beside.out).size(), 3u) << beside.out;
 }
 
 TEST_F(check_command, exit_statuses) {
