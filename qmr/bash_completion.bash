@@ -6,8 +6,8 @@
 #
 # qmr's words come from the qmr being completed: the commands from
 # `qmr --help`, a command's options from `qmr COMMAND --help` (an option
-# shown with a value word takes a value; WORD:{a,b} lists the values), the
-# fields from `qmr fields`.  So a command or field that qmr gains is
+# shown with a value word takes a value; WORD:{a,b} or a|b lists the
+# values), the fields from `qmr fields`.  So a command or field that qmr gains is
 # completed without a change here.
 #
 # What the user typed is only ever compared, with bash's own patterns,
@@ -181,6 +181,9 @@ _qmr() {
             if [[ $value == *:{*} ]]; then
                 local listed=${value#*:\{}
                 values[$name]=${listed%\}}
+            elif [[ $value =~ ^[[:alnum:]]+(\|[[:alnum:]]+)+$ ]]; then
+                # A value word of alternatives (si|us) lists them too.
+                values[$name]=${value//|/,}
             fi
         done
     done < <(_qmr_option_lines "$command")

@@ -580,9 +580,9 @@ void add_check_command(CLI::App& app, int& exit_status) {
         ->option_text("N")
         ->check(CLI::Range(1u, 4096u));
     command->add_option("--files-from", check->files_from,
-                        "Also check the design files named in LIST, one a line, after those given "
+                        "Also check the design files named in FILE, one a line, after those given "
                         "(- for standard input): a batch longer than a command line holds")
-        ->option_text("LIST");
+        ->option_text("FILE");
     command->add_option("--register", check->register_file,
                         "A flange register to check instead of design files: a .csv or .jsonl file, one "
                         "joint per row, or - for standard input")

@@ -44,5 +44,5 @@ private:
 };
 
 // The names of the list `list` ("-": standard input), or nothing after
-// saying on standard error why (qmr check: LIST: ...).
+// saying on standard error why ("qmr check: --files-from NAME: ...").
 std::optional<std::vector<std::string>> read_name_list(const std::string& list);
