@@ -25,6 +25,7 @@ set(system_headers
   "winspool\\.h:platform/windows"
   "shellapi\\.h:platform/windows"
   "dirent\\.h:platform/posix"
+  "dlfcn\\.h:platform/posix"
   "termios\\.h:platform/posix"
   "spawn\\.h:platform/posix"
   "poll\\.h:platform/posix"

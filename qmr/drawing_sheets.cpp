@@ -9,12 +9,6 @@
 
 namespace {
 
-// The frame stands this far in from the paper's edge; the title block
-// fills its foot; the view keeps a gap to both.
-constexpr double frame_margin_pt = 28.0;
-constexpr double title_block_pt = 56.0;
-constexpr double view_gap_pt = 8.0;
-
 // Dimensions: lines a step apart from the view outwards, type beside them.
 constexpr double dimension_step_pt = 15.0;
 constexpr type_style dimension_type{face::sans, 7.0};
@@ -491,39 +485,4 @@ void sheet_writer::write() {
 
 void drawing_sheet_page(package_pages& pages, const drawing_sheet& sheet, int number, int count) {
     sheet_writer(pages, sheet, number, count).write();
-}
-
-sheet_area drawing_area(paper_size paper) {
-    const page_size size = portrait(paper);
-    return {size.height_pt - 2 * (frame_margin_pt + view_gap_pt),
-            size.width_pt - 2 * (frame_margin_pt + view_gap_pt) - title_block_pt};
-}
-
-namespace {
-
-// A figure off the numbers (a NaN that passed the checks) is left out.
-bool finite_figure(double x1, double y1, double x2, double y2) {
-    return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
-}
-
-}  // namespace
-
-void sheet_collector::line(double x1, double y1, double x2, double y2, stroke_style style) {
-    if (finite_figure(x1, y1, x2, y2)) figures.push_back({sheet_figure::kind::line, x1, y1, x2, y2, style});
-}
-
-void sheet_collector::rectangle(double x1, double y1, double x2, double y2, stroke_style style) {
-    if (finite_figure(x1, y1, x2, y2))
-        figures.push_back({sheet_figure::kind::rectangle, x1, y1, x2, y2, style});
-}
-
-void sheet_collector::ellipse(double x1, double y1, double x2, double y2) {
-    if (finite_figure(x1, y1, x2, y2))
-        figures.push_back({sheet_figure::kind::ellipse, x1, y1, x2, y2, stroke_style::solid});
-}
-
-void sheet_collector::cut_outline(const std::vector<drawing_point>& corners_in) {
-    for (const drawing_point& p : corners_in)
-        if (!finite_figure(p.x_in, p.y_in, p.x_in, p.y_in)) return;
-    cuts.push_back(corners_in);
 }

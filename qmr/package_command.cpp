@@ -20,6 +20,7 @@
 #include "qmr/command_output.h"
 #include "qmr/design_verdict.h"
 #include "qmr/drawing_scale.h"
+#include "qmr/pdf_writer_module.h"
 #include "qmr/rigidity_section.h"
 #include "qmr/sha256.h"
 #include "qmr/worked_calculation.h"
@@ -431,6 +432,12 @@ int run_package(const package_option_text& options) {
         return exit_failure;
     }
     if (!output_spares_design("package", options.design, options.output)) return exit_failure;
+    // The writer first: without it nothing is composed, nothing written.
+    const pdf_writer writer(pdf_writer_path());
+    if (!writer.fault().empty()) {
+        say("qmr package: " + writer.fault());
+        return exit_failure;
+    }
 
     const std::optional<std::string> bytes = design_bytes(options.design);
     // The rigidity section comes with the verdict's J, below.
@@ -544,7 +551,7 @@ int run_package(const package_option_text& options) {
         contents.sheets = drawing_sheets(composed.design, contents.paper, options.design, hub_drawn(composed.design, answers));
 
     std::string error;
-    const std::optional<std::string> pdf = package_pdf(contents, error);
+    const std::optional<std::string> pdf = writer.write(contents, error);
     if (!pdf) {
         say("qmr package: " + options.output + ": cannot compose the document: " + error);
         return exit_failure;

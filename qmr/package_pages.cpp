@@ -1,11 +1,5 @@
 #include "qmr/package_pages.h"
 
-page_size portrait(paper_size paper) {
-    // A4 is 210 x 297 mm; US letter 8.5 x 11 in.
-    if (paper == paper_size::letter) return {612.0, 792.0};
-    return {210.0 / 25.4 * 72.0, 297.0 / 25.4 * 72.0};
-}
-
 package_pages::package_pages(const package_contents& c, cairo_surface_t* surface, cairo_t* context, int total_pages)
     : contents(c), cr(context), type(context), surface_(surface), total_(total_pages) {}
 

@@ -14,12 +14,8 @@
 #include <vector>
 
 #include "qmr/package_pdf.h"
+#include "qmr/paper_geometry.h"
 #include "qmr/typesetter.h"
-
-struct page_size {
-    double width_pt, height_pt;  // portrait
-};
-page_size portrait(paper_size paper);
 
 // The running footer's band at the foot of a portrait page.
 inline constexpr double footer_band_pt = 40.0;

@@ -11,18 +11,6 @@
 #include "qmr/report_pages.h"
 #include "qmr/summary_pages.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig's caches stay for the process's life, and Pango sorts fonts
-// on a thread of its own that may still hold them when the program ends:
-// neither may be torn down early (FcFini then fails its own assertions),
-// so the leak checker is told to pass them by.  cairo's subsetter loses a
-// buffer or two when it embeds an OpenType CFF face (Noto Sans CJK), which
-// is cairo's to mend.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
-// Quietly: standard error carries the program's own messages only.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 namespace {
 
 struct context_deleter {

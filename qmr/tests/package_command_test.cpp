@@ -417,6 +417,71 @@ TEST_F(package_command, usage_and_file_errors_exit_1_and_write_nothing) {
     EXPECT_EQ(contents(directory / "raised_face_integral.qmr"), design_before);
 }
 
+// qmr without its PDF writer, or with another build's: package says so
+// and writes nothing; the other commands do not need the writer.  The
+// copied qmr finds its writer where the built one does, relative to
+// itself.
+TEST_F(package_command, refuses_a_missing_writer_and_another_builds) {
+    const fs::path built_writer = QMR_PDF_WRITER_FILE;
+    const fs::path from_program = fs::relative(built_writer, fs::path(project_paths::qmr_program()).parent_path());
+    const fs::path copy = directory / "copy with space" / "bin";
+    fs::create_directories(copy);
+    fs::copy_file(project_paths::qmr_program(), copy / "qmr");
+    const fs::path writer = (copy / from_program).lexically_normal();
+    const std::string copied_qmr = (copy / "qmr").string();
+    struct writer_case {
+        const char* name;
+        const char* module;  // copied to where qmr looks; nullptr: none there
+        std::string message;
+    };
+    const writer_case cases[] = {
+        {"no writer", nullptr, "qmr package: cannot load the PDF writer " + writer.string() + ": "},
+        {"not a module", QMR_SOURCE_FILE, "qmr package: cannot load the PDF writer " + writer.string() + ": "},
+        {"another build", QMR_OTHER_BUILD_PDF_WRITER_FILE,
+         "qmr package: the PDF writer " + writer.string() + " is of another build\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(writer.parent_path());
+        if (c.module != nullptr) {
+            fs::create_directories(writer.parent_path());
+            fs::copy_file(c.module, writer);
+        }
+        const run_result r = run_qmr(directory, {copied_qmr, "package", "raised_face_integral.qmr", "-o", "out.pdf"},
+                                     stdout_kind::file, copied_qmr.c_str());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_FALSE(fs::exists(directory / "out.pdf"));
+        EXPECT_EQ(run_qmr(directory, {copied_qmr, "fields"}, stdout_kind::file, copied_qmr.c_str()).status, 0);
+    }
+    // With this build's writer beside it the copy writes the package.
+    fs::remove_all(writer.parent_path());
+    fs::create_directories(writer.parent_path());
+    fs::copy_file(built_writer, writer);
+    EXPECT_EQ(run_qmr(directory, {copied_qmr, "package", "raised_face_integral.qmr", "-o", "out.pdf"},
+                      stdout_kind::file, copied_qmr.c_str())
+                  .status,
+              0);
+    EXPECT_EQ(contents(directory / "out.pdf").rfind("%PDF-", 0), 0u);
+}
+
+// The writer's libraries come with it: qmr itself needs none of them, so
+// that its other commands neither load nor map them.
+TEST_F(package_command, qmr_itself_needs_no_library_of_the_writer) {
+    const run_result r = run_qmr(directory, {"readelf", "--dynamic", "--wide", project_paths::qmr_program()},
+                                 stdout_kind::file, "/usr/bin/readelf");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> needed;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("(NEEDED)") != std::string::npos) needed.push_back(line);
+    ASSERT_FALSE(needed.empty()) << r.out;
+    for (const std::string& line : needed)
+        for (const char* library : {"cairo", "pango", "glib", "gobject", "harfbuzz", "fontconfig", "freetype",
+                                    "pixman", "X11", "xcb"})
+            EXPECT_EQ(line.find(library), std::string::npos) << line;
+}
+
 TEST_F(package_command, output_is_replaced_only_by_a_whole_document) {
     ASSERT_EQ(run({"package", "blind_flange.qmr", "-o", "out.pdf"}).status, 0);
     const std::string first = contents(directory / "out.pdf");
