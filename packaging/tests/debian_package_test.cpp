@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,26 @@ TEST_F(debian_package, the_unpacked_qmr_writes_the_worked_designs_report) {
     EXPECT_EQ(lf, contents(fs::path(project_paths::source_dir()) / "documents/tests/golden/raised_face_integral.txt"));
     ASSERT_EQ(run(quoted(usr / "bin" / "kettro") + " --version", root_ / "kettro.log"), 0);
     EXPECT_EQ(lines_of(contents(root_ / "kettro.log")).at(0), "kettro 4.01");
+}
+
+// qmr package loads the PDF writer the package holds, a private module
+// beside the shared libraries (where ldconfig does not look).
+TEST_F(debian_package, the_unpacked_qmr_makes_a_package_with_its_pdf_writer) {
+    ASSERT_TRUE(unpacked_) << contents(root_ / "dpkg.log");
+    const fs::path usr = root_ / "root" / "usr";
+    std::vector<std::string> writers;
+    for (const auto& entry : fs::recursive_directory_iterator(usr / "lib"))
+        if (entry.path().filename() == "pdf_writer.so") writers.push_back(fs::relative(entry.path(), usr).string());
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_TRUE(std::regex_match(writers[0], std::regex("lib/[a-z0-9_]+-linux-gnu[a-z0-9_]*/quenmar/pdf_writer\\.so")))
+        << writers[0];
+    const fs::path out = root_ / "package.pdf";
+    ASSERT_EQ(run(quoted(usr / "bin" / "qmr") + " package " +
+                      quoted(usr / "share/doc/quenmar/examples/blind_flange.qmr") + " -o " + quoted(out),
+                  root_ / "qmr-package.log"),
+              0)
+        << contents(root_ / "qmr-package.log");
+    EXPECT_EQ(contents(out).rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(debian_package, the_unpacked_quenmar_opens_a_design_and_finds_its_help) {
