@@ -14,7 +14,9 @@
 // so the leak checker is told to pass them by.  cairo's subsetter loses a
 // buffer or two when it embeds an OpenType CFF face (Noto Sans CJK), which
 // is cairo's to mend.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
 // Quietly: standard error carries the program's own messages only.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
@@ -25,7 +27,8 @@ std::string pdf_writer_path() {
     const std::string folder = running_program_folder();
     // Without the program's folder the path stays relative to the working
     // folder, and loading it says that nothing is there.
-    const std::filesystem::path program = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    const std::filesystem::path program =
+        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     return (program / QMR_PDF_WRITER_FROM_PROGRAM).lexically_normal().string();
 }
 
@@ -34,7 +37,8 @@ pdf_writer::pdf_writer(const std::string& path) : module_(path) {
         fault_ = "cannot load the PDF writer " + path + ": " + module_.error();
         return;
     }
-    const auto entry_point = reinterpret_cast<pdf_writer_entry_point>(module_.find(pdf_writer_entry_name));
+    const auto entry_point =
+        reinterpret_cast<pdf_writer_entry_point>(module_.find(pdf_writer_entry_name));
     if (entry_point == nullptr) {
         fault_ = "cannot load the PDF writer " + path + ": " + module_.error();
         return;

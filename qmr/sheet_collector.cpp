@@ -12,7 +12,8 @@ bool finite_figure(double x1, double y1, double x2, double y2) {
 }  // namespace
 
 void sheet_collector::line(double x1, double y1, double x2, double y2, stroke_style style) {
-    if (finite_figure(x1, y1, x2, y2)) figures.push_back({sheet_figure::kind::line, x1, y1, x2, y2, style});
+    if (finite_figure(x1, y1, x2, y2))
+        figures.push_back({sheet_figure::kind::line, x1, y1, x2, y2, style});
 }
 
 void sheet_collector::rectangle(double x1, double y1, double x2, double y2, stroke_style style) {

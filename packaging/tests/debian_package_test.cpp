@@ -166,15 +166,18 @@ TEST_F(debian_package, the_unpacked_qmr_makes_a_package_with_its_pdf_writer) {
     const fs::path usr = root_ / "root" / "usr";
     std::vector<std::string> writers;
     for (const auto& entry : fs::recursive_directory_iterator(usr / "lib"))
-        if (entry.path().filename() == "pdf_writer.so") writers.push_back(fs::relative(entry.path(), usr).string());
+        if (entry.path().filename() == "pdf_writer.so")
+            writers.push_back(fs::relative(entry.path(), usr).string());
     ASSERT_EQ(writers.size(), 1u);
-    EXPECT_TRUE(std::regex_match(writers[0], std::regex("lib/[a-z0-9_]+-linux-gnu[a-z0-9_]*/quenmar/pdf_writer\\.so")))
+    EXPECT_TRUE(std::regex_match(
+        writers[0], std::regex("lib/[a-z0-9_]+-linux-gnu[a-z0-9_]*/quenmar/pdf_writer\\.so")))
         << writers[0];
     const fs::path out = root_ / "package.pdf";
-    ASSERT_EQ(run(quoted(usr / "bin" / "qmr") + " package " +
-                      quoted(usr / "share/doc/quenmar/examples/blind_flange.qmr") + " -o " + quoted(out),
-                  root_ / "qmr-package.log"),
-              0)
+    ASSERT_EQ(
+        run(quoted(usr / "bin" / "qmr") + " package " +
+                quoted(usr / "share/doc/quenmar/examples/blind_flange.qmr") + " -o " + quoted(out),
+            root_ / "qmr-package.log"),
+        0)
         << contents(root_ / "qmr-package.log");
     EXPECT_EQ(contents(out).rfind("%PDF-", 0), 0u);
 }

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The sample module lies beside the test program.
-std::string sample_path() { return (fs::path(running_program_folder()) / LOADABLE_MODULE_SAMPLE_NAME).string(); }
+std::string sample_path() {
+    return (fs::path(running_program_folder()) / LOADABLE_MODULE_SAMPLE_NAME).string();
+}
 
 }  // namespace
 
@@ -31,8 +33,8 @@ TEST(loadable_module, finds_and_calls_an_exported_function) {
 }
 
 TEST(loadable_module, a_missing_file_or_no_module_is_not_opened) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("loadable_module_test_" + std::to_string(std::random_device{}()));
+    const fs::path folder = fs::temp_directory_path() /
+                            ("loadable_module_test_" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     const fs::path junk = folder / "junk module";
     std::ofstream(junk) << "no module\n";
@@ -41,7 +43,8 @@ TEST(loadable_module, a_missing_file_or_no_module_is_not_opened) {
         loadable_module module(path.string());
         EXPECT_FALSE(module.is_open());
         EXPECT_NE(module.error(), "");
-        EXPECT_EQ(module.error().find(path.string()), std::string::npos) << "the reason, without the path";
+        EXPECT_EQ(module.error().find(path.string()), std::string::npos)
+            << "the reason, without the path";
         EXPECT_EQ(module.find("loadable_module_sample_answer"), nullptr);
     }
     fs::remove_all(folder);

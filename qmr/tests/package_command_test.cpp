@@ -422,12 +422,16 @@ TEST_F(package_command, usage_and_file_errors_exit_1_and_write_nothing) {
 // copied qmr finds its writer where the built one does, relative to
 // itself.
 TEST_F(package_command, refuses_a_missing_writer_and_another_builds) {
-    const fs::path built_writer = QMR_PDF_WRITER_FILE;
-    const fs::path from_program = fs::relative(built_writer, fs::path(project_paths::qmr_program()).parent_path());
+    const fs::path built_writer =
+        fs::path(project_paths::qmr_program()).parent_path() / QMR_PDF_WRITER_FROM_PROGRAM;
+    const std::string other_build =
+        (fs::path(project_paths::binary_dir()) / "tests" / QMR_OTHER_BUILD_PDF_WRITER).string();
+    const std::string no_module =
+        (fs::path(project_paths::source_dir()) / "qmr/tests/package_command_test.cpp").string();
     const fs::path copy = directory / "copy with space" / "bin";
     fs::create_directories(copy);
     fs::copy_file(project_paths::qmr_program(), copy / "qmr");
-    const fs::path writer = (copy / from_program).lexically_normal();
+    const fs::path writer = (copy / QMR_PDF_WRITER_FROM_PROGRAM).lexically_normal();
     const std::string copied_qmr = (copy / "qmr").string();
     struct writer_case {
         const char* name;
@@ -436,8 +440,9 @@ TEST_F(package_command, refuses_a_missing_writer_and_another_builds) {
     };
     const writer_case cases[] = {
         {"no writer", nullptr, "qmr package: cannot load the PDF writer " + writer.string() + ": "},
-        {"not a module", QMR_SOURCE_FILE, "qmr package: cannot load the PDF writer " + writer.string() + ": "},
-        {"another build", QMR_OTHER_BUILD_PDF_WRITER_FILE,
+        {"not a module", no_module.c_str(),
+         "qmr package: cannot load the PDF writer " + writer.string() + ": "},
+        {"another build", other_build.c_str(),
          "qmr package: the PDF writer " + writer.string() + " is of another build\n"},
     };
     for (const auto& c : cases) {
@@ -447,29 +452,34 @@ TEST_F(package_command, refuses_a_missing_writer_and_another_builds) {
             fs::create_directories(writer.parent_path());
             fs::copy_file(c.module, writer);
         }
-        const run_result r = run_qmr(directory, {copied_qmr, "package", "raised_face_integral.qmr", "-o", "out.pdf"},
-                                     stdout_kind::file, copied_qmr.c_str());
+        const run_result r =
+            run_qmr(directory, {copied_qmr, "package", "raised_face_integral.qmr", "-o", "out.pdf"},
+                    stdout_kind::file, copied_qmr.c_str());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
         EXPECT_FALSE(fs::exists(directory / "out.pdf"));
-        EXPECT_EQ(run_qmr(directory, {copied_qmr, "fields"}, stdout_kind::file, copied_qmr.c_str()).status, 0);
+        EXPECT_EQ(run_qmr(directory, {copied_qmr, "fields"}, stdout_kind::file, copied_qmr.c_str())
+                      .status,
+                  0);
     }
     // With this build's writer beside it the copy writes the package.
     fs::remove_all(writer.parent_path());
     fs::create_directories(writer.parent_path());
     fs::copy_file(built_writer, writer);
-    EXPECT_EQ(run_qmr(directory, {copied_qmr, "package", "raised_face_integral.qmr", "-o", "out.pdf"},
-                      stdout_kind::file, copied_qmr.c_str())
-                  .status,
-              0);
+    EXPECT_EQ(
+        run_qmr(directory, {copied_qmr, "package", "raised_face_integral.qmr", "-o", "out.pdf"},
+                stdout_kind::file, copied_qmr.c_str())
+            .status,
+        0);
     EXPECT_EQ(contents(directory / "out.pdf").rfind("%PDF-", 0), 0u);
 }
 
 // The writer's libraries come with it: qmr itself needs none of them, so
 // that its other commands neither load nor map them.
 TEST_F(package_command, qmr_itself_needs_no_library_of_the_writer) {
-    const run_result r = run_qmr(directory, {"readelf", "--dynamic", "--wide", project_paths::qmr_program()},
-                                 stdout_kind::file, "/usr/bin/readelf");
+    const run_result r =
+        run_qmr(directory, {"readelf", "--dynamic", "--wide", project_paths::qmr_program()},
+                stdout_kind::file, "/usr/bin/readelf");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> needed;
     std::istringstream lines(r.out);
@@ -477,8 +487,8 @@ TEST_F(package_command, qmr_itself_needs_no_library_of_the_writer) {
         if (line.find("(NEEDED)") != std::string::npos) needed.push_back(line);
     ASSERT_FALSE(needed.empty()) << r.out;
     for (const std::string& line : needed)
-        for (const char* library : {"cairo", "pango", "glib", "gobject", "harfbuzz", "fontconfig", "freetype",
-                                    "pixman", "X11", "xcb"})
+        for (const char* library : {"cairo", "pango", "glib", "gobject", "harfbuzz", "fontconfig",
+                                    "freetype", "pixman", "X11", "xcb"})
             EXPECT_EQ(line.find(library), std::string::npos) << line;
 }
 
