@@ -16,7 +16,8 @@
 // others hand descriptors to.
 //
 // Who: qmr check's workers, which read their designs' files (and the
-// register's), once per thread.
+// register's), at every job: the system is asked once a thread, later calls
+// answer as the first did.
 #pragma once
 
 // Whether the thread has a table of its own now.  Where the system has no

@@ -319,10 +319,7 @@ check_summary run_check(const std::vector<std::string>& files, const analysis_an
         // A worker opens and closes its designs' files in a descriptor
         // table of its own, so that the workers do not wait on each other
         // at every open and close.
-        if (options.jobs > 1) {
-            thread_local const bool own_table = use_own_descriptor_table();
-            (void)own_table;
-        }
+        if (options.jobs > 1) use_own_descriptor_table();
         made_lines made;
         for (std::size_t i = first; i < std::min(first + block, files.size()); ++i) {
             const design_line line = check_design(files[i], answers, options);
@@ -469,9 +466,7 @@ int run_check_command(const check_option_text& text, const std::vector<std::stri
         std::optional<std::vector<std::string>> names = read_name_list(text.files_from);
         if (!names) return exit_failure;
         if (names->empty() && designs.empty()) {
-            say("qmr check: --files-from " +
-                (text.files_from == "-" ? std::string("standard input") : escaped_controls(text.files_from)) +
-                ": names no design file");
+            say("qmr check: --files-from " + name_list_shown(text.files_from) + ": names no design file");
             return exit_failure;
         }
         // The list's names themselves, the given ones put before them: a

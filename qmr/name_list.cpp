@@ -1,7 +1,5 @@
 #include "qmr/name_list.h"
 
-#include <cerrno>
-
 #include "platform/file_handle.h"
 #include "qmr/command_output.h"
 #include "qmr/design_analysis.h"
@@ -47,9 +45,13 @@ bool name_list_splitter::finish() {
     return end_line();
 }
 
+std::string name_list_shown(const std::string& list) {
+    return list == "-" ? std::string("standard input") : escaped_controls(list);
+}
+
 std::optional<std::vector<std::string>> read_name_list(const std::string& list) {
     const bool from_input = list == "-";
-    const std::string shown = from_input ? std::string("standard input") : escaped_controls(list);
+    const std::string shown = name_list_shown(list);
     platform_file file;
     if (from_input) {
         file.attach(0, file_mode::binary, false, "standard input");

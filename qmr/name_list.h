@@ -43,6 +43,10 @@ private:
     std::string fault_;
 };
 
+// The list as its messages name it: "standard input" for "-", else its
+// name with control characters escaped.
+std::string name_list_shown(const std::string& list);
+
 // The names of the list `list` ("-": standard input), or nothing after
 // saying on standard error why ("qmr check: --files-from NAME: ...").
 std::optional<std::vector<std::string>> read_name_list(const std::string& list);

@@ -591,10 +591,7 @@ check_summary run_register_check(const register_check_options& register_options,
         // The rows' design files are opened and closed in a descriptor
         // table of the worker's own (the register itself was opened before
         // the workers started, so it is in every table).
-        if (options.jobs > 1) {
-            thread_local const bool own_table = use_own_descriptor_table();
-            (void)own_table;
-        }
+        if (options.jobs > 1) use_own_descriptor_table();
         made_rows made;
         register_reader reader(format, std::move(piece));
         register_row row;

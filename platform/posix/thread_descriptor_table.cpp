@@ -18,8 +18,10 @@
 bool use_own_descriptor_table() {
 #if defined(__linux__) && !defined(QUENMAR_SHARED_DESCRIPTORS_ONLY)
     // unshare(2) of the calling thread alone: the other threads keep the
-    // process's table.
-    return ::unshare(CLONE_FILES) == 0;
+    // process's table.  Asked once a thread: a second copy would drop
+    // nothing but cost a copy of the table.
+    thread_local const bool own = ::unshare(CLONE_FILES) == 0;
+    return own;
 #else
     return false;
 #endif
